@@ -48,4 +48,15 @@ S3storageModel S3storageModel::fromJson(const nlohmann::ordered_json &json, cons
     return model;
 }
 
+QStringList S3storageModel::formFields() const
+{
+    QStringList fields;
+    for (const auto *field : {&url, &access, &bucket, &secret}) {
+        if (!*field)
+            break;
+        fields.append(**field);
+    }
+    return fields;
+}
+
 } // namespace tarnel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -24,6 +25,10 @@ struct S3storageModel
     // current password is taken as written, so settings holding it in clear are still read.
     [[nodiscard]] static S3storageModel fromJson(const nlohmann::ordered_json &json,
                                                  const Crypto &crypto);
+
+    // What the options form shows, in the order it is filled (url, access, bucket, secret),
+    // ending before the first absent field.
+    [[nodiscard]] QStringList formFields() const;
 
     friend bool operator==(const S3storageModel &, const S3storageModel &) = default;
 };

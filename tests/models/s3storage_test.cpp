@@ -61,4 +61,20 @@ TEST_F(S3storageTest, UnicodeSurvives)
     EXPECT_EQ(S3storageModel::fromJson(model.toJson(crypto), crypto), model);
 }
 
+TEST_F(S3storageTest, FormFieldsStopAtTheFirstAbsentOneInFillingOrder)
+{
+    const QString u = QStringLiteral("u"), a = QStringLiteral("a"), b = QStringLiteral("b"),
+                  s = QStringLiteral("s");
+    const struct
+    {
+        S3storageModel record;
+        QStringList shown;
+    } cases[] = {
+        {{u, a, s, b}, {u, a, b, s}}, {{u, {}, s, b}, {u}}, {{u, a, s, {}}, {u, a}},
+        {{u, a, {}, b}, {u, a, b}},   {{{}, a, s, b}, {}},
+    };
+    for (const auto &[record, shown] : cases)
+        EXPECT_EQ(record.formFields(), shown) << record.toJson(crypto).dump();
+}
+
 } // namespace

@@ -3,14 +3,39 @@
 #include "main.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <csignal>
 #include <sys/resource.h>
 
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QString &content)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content.toUtf8());
+}
+
+} // namespace
+
 TestHost::TestHost(QQmlEngine &engine) : QObject(&engine), _engine(engine)
 {
+    // The servers that the ctest fixture started, if any.
+    const QString state = qEnvironmentVariable("TARNEL_S3_STATE");
+    if (!state.isEmpty()) {
+        _fakes.s3.port = readFile(state + QStringLiteral("/s3.port")).trimmed().toUShort();
+        _fakes.s3.extraCaPem = readFile(state + QStringLiteral("/cert.pem"));
+        _s3Endpoint = QStringLiteral("127.0.0.1");
+    }
     tarnel::install(engine, _fakes.services());
 }
 
@@ -74,15 +99,29 @@ void TestHost::queueVerification(const QString &answer)
 
 QString TestHost::settingsFile() const
 {
-    QFile file(_fakes.folder.path() + QStringLiteral("/tarnel-auth"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(readFile(_fakes.folder.filePath(QStringLiteral("tarnel-auth"))));
+}
+
+QString TestHost::backupFile() const
+{
+    return QString::fromUtf8(
+        readFile(_fakes.folder.filePath(QStringLiteral("tarnel-auth.backup"))));
+}
+
+void TestHost::writeBackupFile(const QString &content)
+{
+    writeFile(_fakes.folder.filePath(QStringLiteral("tarnel-auth.backup")), content);
+}
+
+QStringList TestHost::accountFiles() const
+{
+    return QDir(_fakes.folder.path() + QStringLiteral("/tarnel_auth"))
+        .entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 void TestHost::writeSettingsFile(const QString &content)
 {
-    QFile file(_fakes.folder.path() + QStringLiteral("/tarnel-auth"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(content.toUtf8());
+    writeFile(_fakes.folder.filePath(QStringLiteral("tarnel-auth")), content);
 }
 
 void TestHost::failWrites(bool fail)

@@ -19,6 +19,9 @@ class TestHost : public QObject
     Q_PROPERTY(QString storedPin READ storedPin WRITE setStoredPin)
     // Prompts the fake fingerprint reader was asked to show.
     Q_PROPERTY(QStringList bioPrompts READ bioPrompts)
+    // The endpoint of the S3 server of the test run (its port is the transport's); empty outside
+    // ctest.
+    Q_PROPERTY(QString s3Endpoint READ s3Endpoint CONSTANT)
 
 public:
     explicit TestHost(QQmlEngine &engine);
@@ -40,6 +43,12 @@ public:
     // The settings file, as it is on disk now; and a way to put one there before it loads.
     Q_INVOKABLE [[nodiscard]] QString settingsFile() const;
     Q_INVOKABLE void writeSettingsFile(const QString &content);
+    // The backup file's text; empty when there is none.
+    Q_INVOKABLE [[nodiscard]] QString backupFile() const;
+    Q_INVOKABLE void writeBackupFile(const QString &content);
+    // The names of the account folder's documents, sorted.
+    Q_INVOKABLE [[nodiscard]] QStringList accountFiles() const;
+    [[nodiscard]] QString s3Endpoint() const { return _s3Endpoint; }
     // Makes every file write past a few bytes fail (a full disk) until called with false.
     Q_INVOKABLE static void failWrites(bool fail);
     // The system clipboard's text.
@@ -51,4 +60,5 @@ public:
 private:
     QQmlEngine &_engine;
     tarnel::test::FakeServices _fakes;
+    QString _s3Endpoint;
 };

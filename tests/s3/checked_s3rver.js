@@ -12,7 +12,7 @@ const S3rver = require('s3rver');
 
 const dir = process.argv[2];
 const accounts = { S3RVER: 'S3RVER' };
-const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts'];
+const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'options'];
 const maxBody = 32 * 1024 * 1024;
 const maxSkewMs = 15 * 60 * 1000;
 

@@ -9,6 +9,7 @@ Item {
     // A glyph of iconFamily.
     property string icon: ""
     property string iconFamily: ""
+    property int iconSize: Theme.current.iconSize
     // What screen readers call the button; it has no visible text.
     required property string accessibleName
 
@@ -34,7 +35,7 @@ Item {
         contentItem: Text {
             text: root.icon
             font.family: root.iconFamily
-            font.pixelSize: Theme.current.iconSize
+            font.pixelSize: root.iconSize
             color: Theme.current.primaryContainer
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

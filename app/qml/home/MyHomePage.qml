@@ -24,11 +24,11 @@ Item {
     HomeScreen {
         id: home
     }
-    // Nothing of ours runs while the window is hidden.
+    // Nothing of ours runs while the window is hidden or another screen covers this one.
     Binding {
         target: home.model
         property: "active"
-        value: root.Window.window === null || root.Window.window.visible
+        value: root.visible && (root.Window.window === null || root.Window.window.visible)
         when: home.model !== null
     }
     UI {
@@ -63,6 +63,7 @@ Item {
             root.refreshList()
         }
         onSearchEdited: root.refreshList()
+        onOptionsPressed: root.StackView.view.push(Qt.resolvedUrl("../option/OptionRoute.qml"))
         onAddManual: addDialog.open()
         onAddScan: Dialogs.showDialogScanDesctop(root)
     }

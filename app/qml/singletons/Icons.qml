@@ -24,6 +24,11 @@ QtObject {
     readonly property string cancel: "\ue5c9"
     readonly property string bin: "\ue872"
     readonly property string accountBox: "\ue851"
+    readonly property string lock: "\ue897"
+    readonly property string link: "\ue157"
+    readonly property string keyboard: "\ue312"
+    readonly property string folder: "\ue2c7"
+    readonly property string arrowBack: "\ue5c4"
 
     // The font family of an issuer icon chosen by HomeScreen.selectIcons.
     function familyOf(font: string): string {

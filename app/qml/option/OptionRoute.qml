@@ -1,0 +1,286 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import App
+
+// Everything that is not about one account: local and cloud backup, locking, removing all data,
+// and what the program is. One scrolling page of five cards.
+Item {
+    id: root
+    objectName: "optionRoute"
+
+    // Set once the stored cloud settings are in their fields; one filling per opening.
+    property bool storageDataLoaded: false
+    readonly property alias option: option
+    readonly property alias cloudForm: cloudForm
+    readonly property alias page: page
+
+    function fillStorageData() {
+        if (root.storageDataLoaded)
+            return
+        const holders = [_formControllerStorageUrl, _formControllerStorageAccess,
+                         _formControllerStorageBucket, _formControllerStorageSecret]
+        const stored = option.storedCloudFields()
+        for (let i = 0; i < stored.length; ++i)
+            holders[i].text = stored[i]
+        root.storageDataLoaded = true
+    }
+
+    function onPressedLocalExport() {
+        if (!cloudForm.validate())
+            return
+        option.exportToCloud(_formControllerStorageUrl.text, _formControllerStorageAccess.text,
+                             _formControllerStorageSecret.text, _formControllerStorageBucket.text,
+                             _formControllerPassword.text)
+    }
+
+    function onPressedLocalImport() {
+        if (!cloudForm.validate())
+            return
+        option.importFromCloud(_formControllerStorageUrl.text, _formControllerStorageAccess.text,
+                               _formControllerStorageSecret.text, _formControllerStorageBucket.text,
+                               _formControllerPassword.text)
+    }
+
+    function onPressedLock() {
+        PasswordSingleton.password = ""
+        root.openPin()
+    }
+
+    function onPressedDelete() {
+        DialogYesNo.show(root, () => {
+            settings.clearAll()
+            option.dataDelete()
+            PasswordSingleton.password = ""
+            DialogYesNo.close(true)
+            root.openPin()
+        })
+    }
+
+    // By its URL, for the same reason the PIN screen opens the home screen so: nothing here
+    // outlives this screen.
+    function openPin() {
+        root.StackView.view.replace(null, Qt.resolvedUrl("../pin/PinRoute.qml"))
+    }
+
+    OptionScreen {
+        id: option
+    }
+    MyLocalStorage {
+        id: settings
+    }
+    TextController {
+        id: _formControllerPassword
+    }
+    TextController {
+        id: _formControllerStorageUrl
+    }
+    TextController {
+        id: _formControllerStorageAccess
+    }
+    TextController {
+        id: _formControllerStorageSecret
+    }
+    TextController {
+        id: _formControllerStorageBucket
+    }
+
+    OptionTitleBar {
+        id: titleBar
+        width: root.width
+        canGoBack: root.StackView.index > 0
+        onBack: root.StackView.view.pop()
+    }
+
+    Flickable {
+        id: page
+        objectName: "optionPage"
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        width: root.width
+        contentHeight: cards.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        Column {
+            id: cards
+            x: 12
+            width: page.width - 24
+            spacing: 12
+
+            OptionCard {
+                objectName: "localCard"
+                width: cards.width
+                title: "Local backup"
+                text: "Create a copy of your data on local storage."
+
+                MyInput {
+                    objectName: "localPassword"
+                    width: parent.width
+                    controller: _formControllerPassword
+                    labelText: "Enctypt password"
+                    icon: Icons.lock
+                    iconFamily: Icons.family
+                    passwordHide: true
+                    backdrop: Theme.current.onSecondary
+                }
+                CardButtons {
+                    MyButton {
+                        objectName: "localExport"
+                        text: "Export"
+                        onPressed: option.backupExport(_formControllerPassword.text)
+                    }
+                    MyButton {
+                        objectName: "localImport"
+                        text: "Import"
+                        accent: true
+                        onPressed: option.backupImport(_formControllerPassword.text)
+                    }
+                }
+            }
+
+            OptionCard {
+                objectName: "cloudCard"
+                width: cards.width
+                title: "Export / Import"
+                text: "Export and export data between devices, or create backups using s3 Storage. The data will be encrypted."
+
+                MyForm {
+                    id: cloudForm
+                    objectName: "cloudForm"
+                    width: parent.width
+                    height: cloudFields.implicitHeight
+
+                    Column {
+                        id: cloudFields
+                        width: parent.width
+                        spacing: 8
+
+                        MyInput {
+                            objectName: "cloudPassword"
+                            width: parent.width
+                            controller: _formControllerPassword
+                            labelText: "Enctypt password"
+                            icon: Icons.lock
+                            iconFamily: Icons.family
+                            passwordHide: true
+                            backdrop: Theme.current.onSecondary
+                        }
+                        MyInput {
+                            objectName: "url"
+                            width: parent.width
+                            controller: _formControllerStorageUrl
+                            labelText: "Url endpoint"
+                            icon: Icons.link
+                            iconFamily: Icons.family
+                            backdrop: Theme.current.onSecondary
+                        }
+                        MyInput {
+                            objectName: "access"
+                            width: parent.width
+                            controller: _formControllerStorageAccess
+                            labelText: "Access KEY"
+                            icon: Icons.key
+                            iconFamily: Icons.family
+                            backdrop: Theme.current.onSecondary
+                        }
+                        MyInput {
+                            objectName: "secret"
+                            width: parent.width
+                            controller: _formControllerStorageSecret
+                            labelText: "Secret KEY"
+                            icon: Icons.keyboard
+                            iconFamily: Icons.family
+                            passwordHide: true
+                            backdrop: Theme.current.onSecondary
+                        }
+                        MyInput {
+                            objectName: "bucket"
+                            width: parent.width
+                            controller: _formControllerStorageBucket
+                            labelText: "Bucket"
+                            icon: Icons.folder
+                            iconFamily: Icons.family
+                            backdrop: Theme.current.onSecondary
+                        }
+                    }
+                }
+                CardButtons {
+                    MyButton {
+                        objectName: "cloudExport"
+                        text: "Export"
+                        onPressed: root.onPressedLocalExport()
+                    }
+                    MyButton {
+                        objectName: "cloudImport"
+                        text: "Import"
+                        accent: true
+                        onPressed: root.onPressedLocalImport()
+                    }
+                }
+            }
+
+            OptionCard {
+                objectName: "lockCard"
+                width: cards.width
+                title: "Logout"
+                text: "Lock the application"
+
+                CardButtons {
+                    MyButton {
+                        objectName: "logout"
+                        text: "Logout"
+                        onPressed: root.onPressedLock()
+                    }
+                }
+            }
+
+            OptionCard {
+                objectName: "removalCard"
+                width: cards.width
+                title: "Remove data"
+                text: "Always delete data. We recommend creating a backup copy before deleting."
+
+                CardButtons {
+                    MyButton {
+                        objectName: "delete"
+                        text: "Delete"
+                        danger: true
+                        onPressed: root.onPressedDelete()
+                    }
+                }
+            }
+
+            OptionCard {
+                objectName: "aboutCard"
+                width: cards.width
+                title: "Free 2FA Authenticator app"
+                text: "Our Two-Factor Authentication (2FA) program provides an additional layer of security for user authentication. In addition to the standard username and password, users are required to provide a second form of verification, such as a unique code generated by an authentication app."
+
+                MyText {
+                    width: parent.width
+                    title: "Enhanced Security: "
+                    text: "Mitigates the risk of unauthorized access by requiring a second factor beyond passwords."
+                }
+                MyText {
+                    width: parent.width
+                    title: "Multiplatform Support: "
+                    text: "Compatible with various devices and operating systems, ensuring seamless integration across different platforms."
+                }
+                MyText {
+                    width: parent.width
+                    title: "User-Friendly: "
+                    text: "Streamlined setup process and intuitive interface for ease of use."
+                }
+                MyText {
+                    width: parent.width
+                    title: "Scalable: "
+                    text: "Suitable for individual users as well as enterprise-level deployment."
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: root.fillStorageData()
+}
