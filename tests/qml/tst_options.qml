@@ -134,6 +134,7 @@ TestCase {
     function test_cardsAndSharedPassword() {
         const options = openOptions()
         verify(findChild(options, "backButton").visible)
+        verify(!home().home.model.active) // the covered list does not tick
         for (const card of ["localCard", "cloudCard", "lockCard", "removalCard", "aboutCard"])
             verify(findChild(options, card) !== null, card)
         compare(findChild(options, "aboutCard").title, "Free 2FA Authenticator app")
@@ -150,6 +151,7 @@ TestCase {
         mouseClick(findChild(options, "backButton"))
         tryVerify(() => stack.depth === 1 && !stack.busy)
         compare(stack.currentItem.objectName, "homePage")
+        verify(home().home.model.active)
     }
 
     function test_localExportUsesTheCurrentPasswordAndImportRestores() {
