@@ -19,6 +19,18 @@ static void BM_GetCode(benchmark::State &state)
 }
 BENCHMARK(BM_GetCode);
 
+// What the home list pays per card and tick: the account's key is prepared once.
+static void BM_CodeOfAnAccount(benchmark::State &state)
+{
+    const totp::CodeSource source(QStringLiteral("JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP"));
+    qint64 micros = 1765800000LL * 1000000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.codeAt(micros));
+        micros += 1000000;
+    }
+}
+BENCHMARK(BM_CodeOfAnAccount);
+
 static void BM_EncryptDecrypt200(benchmark::State &state)
 {
     PasswordSingleton current;

@@ -33,8 +33,12 @@ TEST(Totp, MatchesOathtool)
         QStringLiteral("MZXW6YTBOI======"),
         QStringLiteral("HXDMVJECJJWSRB3HWIZR4IFUGFTMXBOZ"),
         QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"),
+        // 70 bytes: longer than a SHA-1 block, so HMAC hashes the key first.
+        QStringLiteral("GEZDGNBVGY3TQOJQ").repeated(7),
     };
     for (const QString &secret : secrets) {
+        // One prepared key asked again and again, as the home list does.
+        const totp::CodeSource source(secret);
         for (const qint64 seconds : {qint64{1}, qint64{1700000000}, qint64{1765800000}}) {
             const QByteArray expected =
                 test::runTool(QStringLiteral("oathtool"),
@@ -42,6 +46,8 @@ TEST(Totp, MatchesOathtool)
                                QStringLiteral("--now"), QStringLiteral("@%1").arg(seconds), secret})
                     .trimmed();
             EXPECT_EQ(totp::getCode(secret, seconds * kSecond), QString::fromLatin1(expected))
+                << secret.toStdString() << " at " << seconds;
+            EXPECT_EQ(source.codeAt(seconds * kSecond), QString::fromLatin1(expected))
                 << secret.toStdString() << " at " << seconds;
         }
     }

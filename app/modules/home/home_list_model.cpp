@@ -131,7 +131,11 @@ QString HomeListModel::codeAt(int row) const
     if (row < 0 || row >= rowCount())
         return QStringLiteral("000000");
     const AuthData &record = *_visible[static_cast<std::size_t>(row)];
-    return totp::getCode(record.title.value_or(QString()), _clock.nowMicros());
+    auto source = _codeSources.find(&record);
+    if (source == _codeSources.end())
+        source =
+            _codeSources.emplace(&record, totp::CodeSource(record.title.value_or(QString()))).first;
+    return source->second.codeAt(_clock.nowMicros());
 }
 
 bool HomeListModel::remove(const QString &id)
@@ -165,6 +169,7 @@ void HomeListModel::onInserted(qsizetype index)
 
 void HomeListModel::onRemoved()
 {
+    _codeSources.clear();
     getCountList();
     if (_accounts.authDataMap().empty())
         emit emptyChanged();

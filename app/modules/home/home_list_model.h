@@ -1,10 +1,12 @@
 #pragma once
 
+#include "modules/ui/totp.h"
 #include "singleton/auth_data_singleton.h"
 
 #include <QAbstractListModel>
 #include <QTimer>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnel {
@@ -80,6 +82,9 @@ private:
     ExtAuthData &_records;
     const Clock &_clock;
     std::vector<AuthDataSingleton::Record> _visible;
+    // Each account's prepared key, made when its code is first asked; dropped with any removal
+    // so no entry outlives its record.
+    mutable std::unordered_map<const AuthData *, totp::CodeSource> _codeSources;
     std::unique_ptr<DocumentWatch> _watch;
     QTimer _timer;
     int _countdown = kBeforeFirstTick;

@@ -2,53 +2,134 @@
 
 #include "base32.h"
 
+#include <array>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 namespace tarnel::totp {
 
 namespace {
 
 const QString kFailure = QStringLiteral("000000");
+constexpr std::size_t kBlock = 64; // SHA-1's block
+constexpr std::size_t kDigest = 20;
+
+struct MdContextFree
+{
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
+using MdContext = std::unique_ptr<EVP_MD_CTX, MdContextFree>;
 
 } // namespace
 
-QString hotp(const QByteArray &key, quint64 counter)
+// SHA-1 states that have already absorbed the key's inner and outer pads (RFC 2104).
+struct CodeSource::Pads
 {
-    unsigned char message[8];
-    for (int i = 7; i >= 0; --i) {
-        message[i] = static_cast<unsigned char>(counter & 0xFFu);
-        counter >>= 8;
+    MdContext inner{EVP_MD_CTX_new()};
+    MdContext outer{EVP_MD_CTX_new()};
+    MdContext work{EVP_MD_CTX_new()};
+};
+
+CodeSource::CodeSource(const QString &secret)
+{
+    if (auto key = base32::decode(secret.toUpper())) {
+        setKey(*key);
+        OPENSSL_cleanse(key->data(), static_cast<std::size_t>(key->size()));
     }
-    // An empty key is legal; OpenSSL wants a valid pointer all the same.
-    static const unsigned char kEmpty = 0;
-    const auto *keyBytes =
-        key.isEmpty() ? &kEmpty : reinterpret_cast<const unsigned char *>(key.constData());
-
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (HMAC(EVP_sha1(), keyBytes, static_cast<int>(key.size()), message, sizeof message, digest,
-             &length) == nullptr ||
-        length != 20)
-        return kFailure;
-
-    const unsigned offset = digest[19] & 0x0Fu;
-    const quint32 value = (quint32{digest[offset]} & 0x7Fu) << 24 |
-                          quint32{digest[offset + 1]} << 16 | quint32{digest[offset + 2]} << 8 |
-                          quint32{digest[offset + 3]};
-    return QStringLiteral("%1").arg(value % 1000000u, 6, 10, QLatin1Char('0'));
 }
 
-QString getCode(const QString &secret, qint64 unixMicros)
+CodeSource CodeSource::fromKey(const QByteArray &key)
+{
+    CodeSource source;
+    source.setKey(key);
+    return source;
+}
+
+CodeSource::~CodeSource() = default;
+CodeSource::CodeSource(CodeSource &&) noexcept = default;
+CodeSource &CodeSource::operator=(CodeSource &&) noexcept = default;
+
+void CodeSource::setKey(const QByteArray &key)
+{
+    auto pads = std::make_unique<Pads>();
+    if (!pads->inner || !pads->outer || !pads->work)
+        return;
+    std::array<unsigned char, kBlock> block{};
+    if (static_cast<std::size_t>(key.size()) > kBlock) {
+        unsigned int length = 0;
+        if (EVP_Digest(key.constData(), static_cast<std::size_t>(key.size()), block.data(), &length,
+                       EVP_sha1(), nullptr) != 1)
+            return;
+    } else {
+        std::copy(key.cbegin(), key.cend(), block.begin());
+    }
+    std::array<unsigned char, kBlock> innerPad{};
+    std::array<unsigned char, kBlock> outerPad{};
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        innerPad[i] = block[i] ^ 0x36u;
+        outerPad[i] = block[i] ^ 0x5Cu;
+    }
+    const bool ready = EVP_DigestInit_ex(pads->inner.get(), EVP_sha1(), nullptr) == 1 &&
+                       EVP_DigestUpdate(pads->inner.get(), innerPad.data(), kBlock) == 1 &&
+                       EVP_DigestInit_ex(pads->outer.get(), EVP_sha1(), nullptr) == 1 &&
+                       EVP_DigestUpdate(pads->outer.get(), outerPad.data(), kBlock) == 1;
+    OPENSSL_cleanse(block.data(), kBlock);
+    OPENSSL_cleanse(innerPad.data(), kBlock);
+    OPENSSL_cleanse(outerPad.data(), kBlock);
+    if (ready)
+        _pads = std::move(pads);
+}
+
+QString CodeSource::hotp(quint64 counter) const
+{
+    if (!_pads)
+        return kFailure;
+    std::array<unsigned char, 8> message{};
+    for (int i = 7; i >= 0; --i) {
+        message[static_cast<std::size_t>(i)] = static_cast<unsigned char>(counter & 0xFFu);
+        counter >>= 8;
+    }
+    EVP_MD_CTX *work = _pads->work.get();
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    const bool done = EVP_MD_CTX_copy_ex(work, _pads->inner.get()) == 1 &&
+                      EVP_DigestUpdate(work, message.data(), message.size()) == 1 &&
+                      EVP_DigestFinal_ex(work, digest.data(), &length) == 1 && length == kDigest &&
+                      EVP_MD_CTX_copy_ex(work, _pads->outer.get()) == 1 &&
+                      EVP_DigestUpdate(work, digest.data(), kDigest) == 1 &&
+                      EVP_DigestFinal_ex(work, digest.data(), &length) == 1 && length == kDigest;
+    if (!done)
+        return kFailure;
+
+    const unsigned offset = digest[kDigest - 1] & 0x0Fu;
+    quint32 value = (quint32{digest[offset]} & 0x7Fu) << 24 | quint32{digest[offset + 1]} << 16 |
+                    quint32{digest[offset + 2]} << 8 | quint32{digest[offset + 3]};
+    value %= 1000000u;
+    std::array<char, 6> digits{};
+    for (auto place = digits.rbegin(); place != digits.rend(); ++place) {
+        *place = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+}
+
+QString CodeSource::codeAt(qint64 unixMicros) const
 {
     const qint64 millis = unixMicros / 1000;
     const qint64 steps = millis / 1000 / 30;
     if (steps < 0)
         return kFailure;
-    const auto key = base32::decode(secret.toUpper());
-    if (!key)
-        return kFailure;
-    return hotp(*key, static_cast<quint64>(steps));
+    return hotp(static_cast<quint64>(steps));
+}
+
+QString getCode(const QString &secret, qint64 unixMicros)
+{
+    return CodeSource(secret).codeAt(unixMicros);
+}
+
+QString hotp(const QByteArray &key, quint64 counter)
+{
+    return CodeSource::fromKey(key).hotp(counter);
 }
 
 } // namespace tarnel::totp
