@@ -3,10 +3,7 @@
 #include "app_context.h"
 #include "fake_services.h"
 #include "main.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
-#include "store/document_store.h"
-#include "store/documents_folder.h"
+#include "seed.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -21,29 +18,6 @@
 namespace {
 
 constexpr int kAccounts = 1000;
-
-// Stores the accounts under the PIN, as an earlier run of the program would have.
-void fill(const tarnel::test::FakeServices &fakes)
-{
-    tarnel::AppContext context(fakes.services());
-    context.password().setPassword(QStringLiteral("1234"));
-    tarnel::Crypto crypto(context.password(), *fakes.notifier, *fakes.clock);
-    tarnel::ExtAuthData records(context.documents(), crypto, *fakes.random, *fakes.clock);
-    std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
-    for (int i = 0; i < kAccounts; ++i)
-        documents.push_back(*records.document(
-            tarnel::AuthData::create(QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0')),
-                                     QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
-                                     QStringLiteral("me%1").arg(i), 0)));
-    context.documents().writeAll(documents);
-    // A PIN registered earlier, so the screen opens on the login panel.
-    const nlohmann::ordered_json settings = {
-        {"encodePass", crypto.setupPasswordPin(QStringLiteral("1234")).toStdString()}};
-    const std::string text = settings.dump();
-    [[maybe_unused]] const bool written =
-        context.folder().replace(fakes.folder.path() + QStringLiteral("/tarnel-auth"),
-                                 QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-}
 
 // Screens on a stack are visual children only: search the item tree, not the object tree.
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -62,7 +36,11 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 double oneRound()
 {
     tarnel::test::FakeServices fakes;
-    fill(fakes);
+    {
+        tarnel::AppContext context(fakes.services());
+        if (!tarnel::bench::seed(context, QStringLiteral("1234"), kAccounts))
+            return -1;
+    }
     QQmlApplicationEngine engine;
     tarnel::main(engine, fakes.services());
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));

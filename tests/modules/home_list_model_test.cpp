@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tarnel;
@@ -124,6 +125,31 @@ TEST_F(HomeListTest, CodesAreReadAtEachAskAndRemovalDeletesTheFile)
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.empty());
     EXPECT_EQ(filesBelow(accountFolder()), QStringList());
+    model.stop();
+}
+
+TEST_F(HomeListTest, TheViewIsAskedForNewCodesOnlyWhenTheStepChanges)
+{
+    save("aaaaaaaa1", "GitHub");
+    model.start();
+    settle();
+    const qint64 boundary = 1'765'800'000LL * 1'000'000; // a multiple of 30 s
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    const struct
+    {
+        qint64 at;
+        int asked;
+    } ticks[] = {
+        {boundary - 2'000'000, 1}, // the first tick
+        {boundary - 1'000'000, 0}, {boundary, 1}, {boundary + 29'000'000, 0},
+        {boundary - 1'000'000, 1}, // the clock set back into the previous step
+    };
+    for (const auto &[at, asked] : ticks) {
+        fakes.clock->set(at);
+        changes.clear();
+        model.tick();
+        EXPECT_EQ(changes.size(), asked) << at;
+    }
     model.stop();
 }
 

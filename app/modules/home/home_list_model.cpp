@@ -61,8 +61,12 @@ void HomeListModel::tick()
         _countdown = countdown;
         emit countdownChanged();
     }
-    if (!_visible.empty())
+    // Codes change only with the 30-second step (forwards or, with the clock set back,
+    // backwards); asking the view to redraw them in between would cost every tick for nothing.
+    const qint64 step = _clock.nowMicros() / 1000 / 1000 / 30;
+    if (step != _codeStep && !_visible.empty())
         emit dataChanged(index(0), index(static_cast<int>(_visible.size()) - 1), {CodeRole});
+    _codeStep = step;
 }
 
 int HomeListModel::rowCount(const QModelIndex &parent) const

@@ -88,6 +88,8 @@ private:
     std::unique_ptr<DocumentWatch> _watch;
     QTimer _timer;
     int _countdown = kBeforeFirstTick;
+    // The 30-second step whose codes the view has.
+    qint64 _codeStep = -1;
     QString _searchText;
     bool _active = true;
 };

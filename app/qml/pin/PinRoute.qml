@@ -70,6 +70,8 @@ Item {
     Image {
         anchors.fill: parent
         source: "qrc:/App/images/bar.jpg"
+        // Decoded at the size it is drawn, not at the file's.
+        sourceSize.width: width * Screen.devicePixelRatio
         fillMode: Image.PreserveAspectCrop
         opacity: 0.15
         Accessible.ignored: true

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app_context.h"
+#include "models/ext_authdata.h"
+#include "modules/crypto/crypto.h"
+#include "platform/clock.h"
+#include "platform/notifier.h"
+#include "platform/random_source.h"
+#include "store/document_store.h"
+#include "store/documents_folder.h"
+
+#include <vector>
+
+namespace tarnel::bench {
+
+// Stores a registered PIN and `count` accounts in the context's documents folder, as an earlier
+// run of the program would have left them.
+inline bool seed(AppContext &context, const QString &pin, int count)
+{
+    const PlatformServices &services = context.services();
+    context.password().setPassword(pin);
+    const Crypto crypto(context.password(), *services.notifier, *services.clock);
+    ExtAuthData records(context.documents(), crypto, *services.random, *services.clock);
+    std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
+    for (int i = 0; i < count; ++i)
+        documents.push_back(*records.document(
+            AuthData::create(QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0')),
+                             QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
+                             QStringLiteral("me%1").arg(i), 0)));
+    if (static_cast<int>(context.documents().writeAll(documents)) != count)
+        return false;
+    const nlohmann::ordered_json settings = {
+        {"encodePass", crypto.setupPasswordPin(pin).toStdString()}};
+    const std::string text = settings.dump();
+    return context.folder().replace(context.folder().path() + QStringLiteral("/") +
+                                        QLatin1String(AppContext::kSettingsName),
+                                    QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace tarnel::bench
