@@ -3,16 +3,18 @@ import QtQuick
 
 // The icon fonts the program ships, and the glyphs it draws from them.
 QtObject {
+    id: root
+
     readonly property FontLoader materialIcons: FontLoader {
         source: "qrc:/App/fonts/material-icons.woff2"
     }
-    readonly property FontLoader brands: FontLoader {
-        source: "qrc:/App/fonts/fa-brands.woff2"
-    }
-    readonly property FontLoader community: FontLoader {
-        source: "qrc:/App/fonts/materialdesignicons.woff2"
-    }
     readonly property string family: materialIcons.name
+    // The issuer fonts, loaded when the first card asks: the PIN screen draws without them.
+    // Kept in a plain object, so loading one does not disturb the bindings that asked.
+    readonly property var issuerFonts: ({})
+    readonly property Component fontLoader: Component {
+        FontLoader {}
+    }
 
     readonly property string key: "\ue73c"
     readonly property string fingerprint: "\ue90d"
@@ -32,6 +34,14 @@ QtObject {
 
     // The font family of an issuer icon chosen by HomeScreen.selectIcons.
     function familyOf(font: string): string {
-        return font === "brands" ? brands.name : font === "community" ? community.name : materialIcons.name
+        const sources = {
+            brands: "qrc:/App/fonts/fa-brands.woff2",
+            community: "qrc:/App/fonts/materialdesignicons.woff2"
+        }
+        if (!(font in sources))
+            return materialIcons.name
+        if (!(font in root.issuerFonts))
+            root.issuerFonts[font] = root.fontLoader.createObject(root, { source: sources[font] })
+        return root.issuerFonts[font].name
     }
 }
