@@ -2,6 +2,7 @@
 
 #include "popover_placement.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -67,9 +68,10 @@ void Popover::close()
         _window->hide();
 }
 
-bool Popover::justClosedByFocusLoss() const
+bool Popover::justClosedByClickOn(const QRect &icon) const
 {
-    return _sinceFocusLoss.isValid() && _sinceFocusLoss.elapsed() < kClickAfterFocusLossMs;
+    return _sinceFocusLoss.isValid() && _sinceFocusLoss.elapsed() < kClickAfterFocusLossMs &&
+           (!icon.isValid() || icon.contains(_cursorAtFocusLoss));
 }
 
 void Popover::onActiveChanged()
@@ -77,6 +79,7 @@ void Popover::onActiveChanged()
     if (!_window || _window->isActive() || !_window->isVisible())
         return;
     _sinceFocusLoss.start();
+    _cursorAtFocusLoss = QCursor::pos(_window->screen());
     _window->hide();
 }
 

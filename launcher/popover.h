@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRect>
@@ -29,15 +30,16 @@ public:
     // Opens at the icon's rectangle (global coordinates; empty when unknown) and takes focus.
     void show(const QRect &icon);
     void close();
-    // True right after the popover closed because it lost focus. A click on the icon takes the
-    // focus first and arrives just after: it must not open the popover again.
-    [[nodiscard]] bool justClosedByFocusLoss() const;
+    // True right after the popover closed because it lost focus to a click on the icon (empty
+    // when its place is unknown): that click arrives just after and must not open it again.
+    [[nodiscard]] bool justClosedByClickOn(const QRect &icon) const;
 
 private:
     void onActiveChanged();
 
     QPointer<QQuickWindow> _window;
     QElapsedTimer _sinceFocusLoss;
+    QPoint _cursorAtFocusLoss;
 };
 
 } // namespace tarnel::launcher

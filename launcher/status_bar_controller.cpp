@@ -46,7 +46,7 @@ void StatusBarController::togglePopover()
         _popover.close();
         return;
     }
-    if (_popover.justClosedByFocusLoss())
+    if (_popover.justClosedByClickOn(_statusItem.geometry()))
         return;
     showPopover();
 }

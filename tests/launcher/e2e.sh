@@ -33,7 +33,7 @@ expect() {
     local what="$1"
     shift
     for _ in $(seq 100); do
-        if "$@"; then return 0; fi
+        if "$@" >/dev/null 2>&1; then return 0; fi
         sleep 0.1
     done
     fail "$what"
@@ -138,13 +138,14 @@ shot add-menu
 click_in_popover 200 70
 sleep 0.5
 shot add-dialog
+click_in_popover 169 186
 type_text JBSWY3DPEHPK3PXP
-key Tab
+click_in_popover 169 248
 type_text GitHub
-key Tab
+click_in_popover 169 310
 type_text alice
 shot add-dialog-filled
-key Return
+click_in_popover 279 377
 count_accounts() { [ "$(find "$data/tarnel_auth" -type f 2>/dev/null | wc -l)" = 1 ]; }
 expect "adding an account writes one document" count_accounts
 sleep 1
