@@ -1,12 +1,6 @@
 #include "main.h"
 
 #include "app_context.h"
-#include "platform/desktop/fprintd_check.h"
-#include "platform/desktop/keychain_storage.h"
-#ifdef Q_OS_MACOS
-#include "platform/desktop/macos/local_auth_check.h"
-#endif
-#include "platform/desktop_appearance.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -16,19 +10,6 @@
 #include <memory>
 
 namespace tarnel {
-
-PlatformServices desktopServices()
-{
-    PlatformServices services = PlatformServices::system();
-    services.secureStorage = std::make_shared<KeychainStorage>(QStringLiteral("Tarnel Auth"));
-#ifdef Q_OS_MACOS
-    services.biometrics = std::make_shared<LocalAuthCheck>();
-#else
-    services.biometrics = std::make_shared<FprintdCheck>();
-#endif
-    services.appearance = std::make_shared<DesktopAppearance>();
-    return services;
-}
 
 void install(QQmlEngine &engine, PlatformServices services)
 {

@@ -14,10 +14,6 @@ class AppContext;
 // Gives an engine the library's services and singletons, so its QML module can be used.
 TARNEL_EXPORT void install(QQmlEngine &engine, PlatformServices services);
 
-// The services of a desktop session: those of PlatformServices::system() with the system
-// keychain, the fingerprint reader and the desktop's appearance. Needs a QGuiApplication.
-[[nodiscard]] TARNEL_EXPORT PlatformServices desktopServices();
-
 // The library's entry routine: installs the services, then starts the root, MyApp.
 // Returns false when the root could not be loaded.
 TARNEL_EXPORT bool main(QQmlApplicationEngine &engine, PlatformServices services);

@@ -1,16 +1,34 @@
-#include "main.h"
+#include "app_delegate.h"
+#include "main_window.h"
+#include "platform/documents_directory.h"
+#include "single_instance.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
+    using namespace tarnel::launcher;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnel Auth"));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
+    QApplication::setDesktopFileName(QStringLiteral("tarnel-auth"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/App/images/logo.png")));
 
-    QQmlApplicationEngine engine;
-    if (!tarnel::main(engine, tarnel::desktopServices()))
+    // Decided before anything touches the data directory.
+    const tarnel::FixedDocumentsDirectory data(tarnel::defaultDocumentsPath());
+    SingleInstance instance(
+        SingleInstance::socketPathFor(data.path(), SingleInstance::runtimeDirectory()));
+    if (!instance.claim())
+        return 0;
+
+    MainWindow mainWindow;
+    if (!mainWindow.load())
         return 1;
+    AppDelegate delegate(mainWindow);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
+                     &AppDelegate::bringForward);
+    delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }

@@ -29,7 +29,7 @@ struct PlatformServices
     std::shared_ptr<Appearance> appearance;
 
     // The services of this machine that need no desktop: a silent notifier, a light appearance,
-    // no secure storage and no reader. A desktop host takes desktopServices() (main.h) instead.
+    // no secure storage and no reader. The launcher registers the desktop's own.
     [[nodiscard]] TARNEL_EXPORT static PlatformServices system();
     // True when every shared service is set.
     [[nodiscard]] bool complete() const;

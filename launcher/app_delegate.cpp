@@ -1,0 +1,45 @@
+#include "app_delegate.h"
+
+#include "main_window.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+
+namespace tarnel::launcher {
+
+AppDelegate::AppDelegate(MainWindow &mainWindow, QObject *parent)
+    : QObject(parent), _mainWindow(mainWindow)
+{}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    QQuickWindow *const window = _mainWindow.window();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        _popover.setContentWindow(window);
+        _statusBar = std::make_unique<StatusBarController>(_popover);
+    } else {
+        window->resize(Popover::kContentSize);
+        window->show();
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
+}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
+{
+    return _statusBar == nullptr;
+}
+
+void AppDelegate::bringForward()
+{
+    if (_statusBar) {
+        _statusBar->showPopover();
+        return;
+    }
+    QQuickWindow *const window = _mainWindow.window();
+    window->showNormal();
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace tarnel::launcher

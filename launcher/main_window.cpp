@@ -1,0 +1,23 @@
+#include "main_window.h"
+
+#include "main.h"
+#include "register_generated_plugins.h"
+
+#include <QQuickWindow>
+
+namespace tarnel::launcher {
+
+MainWindow::MainWindow() : _services(PlatformServices::system()) {}
+
+bool MainWindow::load()
+{
+    RegisterGeneratedPlugins(_services);
+    // Nothing shows before the delegate has chosen between popover and ordinary window.
+    _engine.setInitialProperties({{QStringLiteral("visible"), false}});
+    if (!tarnel::main(_engine, _services))
+        return false;
+    _window = qobject_cast<QQuickWindow *>(_engine.rootObjects().constFirst());
+    return _window != nullptr;
+}
+
+} // namespace tarnel::launcher

@@ -1,0 +1,26 @@
+#include "register_generated_plugins.h"
+
+#include "platform/desktop/fprintd_check.h"
+#include "platform/desktop/keychain_storage.h"
+#include "platform/desktop_appearance.h"
+#ifdef Q_OS_MACOS
+#include "platform/desktop/macos/local_auth_check.h"
+#endif
+
+#include <memory>
+
+namespace tarnel::launcher {
+
+void RegisterGeneratedPlugins(PlatformServices &registry)
+{
+    registry.secureStorage = std::make_shared<KeychainStorage>(QStringLiteral("Tarnel Auth"));
+#ifdef Q_OS_MACOS
+    registry.biometrics = std::make_shared<LocalAuthCheck>();
+#else
+    registry.biometrics = std::make_shared<FprintdCheck>();
+#endif
+    registry.documents = std::make_shared<FixedDocumentsDirectory>(defaultDocumentsPath());
+    registry.appearance = std::make_shared<DesktopAppearance>();
+}
+
+} // namespace tarnel::launcher

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/platform_services.h"
+
+namespace tarnel::launcher {
+
+// Fills the registry with the platform services the library calls: secure storage, the
+// biometric check and the documents directory, then the desktop's appearance. The services that
+// nothing calls (screen information, preferences, text-message autofill, window manager) have
+// no counterpart here.
+void RegisterGeneratedPlugins(PlatformServices &registry);
+
+} // namespace tarnel::launcher
