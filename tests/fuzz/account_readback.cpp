@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             {"data", world.crypto.encrypt(QString::fromUtf8(rest), QString()).toStdString()}};
         file = QByteArray::fromStdString(document.dump());
     }
-    const QString path = world.folder.path() + DocumentStore::documentPath(QStringLiteral("k3v9x0abc"));
+    const QString path =
+        world.folder.path() + DocumentStore::documentPath(QStringLiteral("k3v9x0abc"));
     world.store.removeAll();
     if (!world.folder.replace(path, file))
         return 0;

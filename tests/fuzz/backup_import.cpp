@@ -36,7 +36,8 @@ struct World
 // the PIN (a text value as it stands, anything else as its JSON) and filed under its own name.
 std::optional<QByteArray> sealEntries(const World &world, const QByteArray &plain)
 {
-    const auto entries = nlohmann::ordered_json::parse(plain.cbegin(), plain.cend(), nullptr, false);
+    const auto entries =
+        nlohmann::ordered_json::parse(plain.cbegin(), plain.cend(), nullptr, false);
     if (!entries.is_object())
         return std::nullopt;
     nlohmann::ordered_json snapshot = nlohmann::ordered_json::object();

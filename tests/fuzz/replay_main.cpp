@@ -38,7 +38,8 @@ int main(int argc, char **argv)
             }
             const std::vector<char> data{std::istreambuf_iterator<char>(file), {}};
             std::cout << "replaying " << path.filename().string() << '\n';
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(data.data()), data.size());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(data.data()),
+                                   data.size());
             ++replayed;
         }
     }

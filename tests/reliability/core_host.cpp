@@ -61,8 +61,8 @@ int import(const QString &folder)
     const auto &services = context.services();
     const Crypto crypto(context.password(), *services.notifier, *services.clock);
     ExtAuthData records(context.documents(), crypto, *services.random, *services.clock);
-    ImportExport backup(context.documents(), context.folder(), crypto, records,
-                        *services.notifier, *services.clock);
+    ImportExport backup(context.documents(), context.folder(), crypto, records, *services.notifier,
+                        *services.clock);
     std::cout << "ready" << std::endl;
     backup.backupImport(QStringLiteral("backup"));
     std::cout << "done" << std::endl;
@@ -140,8 +140,8 @@ int journey(const QString &folder, const QStringList &arguments)
                                arguments.at(3)};
     store.write("s3storagedata", cloud.toJson(crypto));
 
-    ImportExport backup(context.documents(), context.folder(), crypto, records,
-                        *services.notifier, *services.clock);
+    ImportExport backup(context.documents(), context.folder(), crypto, records, *services.notifier,
+                        *services.clock);
     if (!backup.backupExport(QString()))
         return 4;
     CloudBackup copies(

@@ -48,10 +48,7 @@ protected:
         current.setPassword(QString::fromLatin1(kPin));
     }
 
-    [[nodiscard]] QString accountFolder() const
-    {
-        return dir + QStringLiteral("/tarnel_auth");
-    }
+    [[nodiscard]] QString accountFolder() const { return dir + QStringLiteral("/tarnel_auth"); }
 
     // Runs the host to its end; its standard output.
     QByteArray runHost(const QString &mode, int expectedExit = 0)
@@ -72,8 +69,8 @@ protected:
         host.start(QStringLiteral(TARNEL_CORE_HOST), {mode, dir});
         while (!host.canReadLine()) {
             if (!host.waitForReadyRead(30000)) {
-                ADD_FAILURE() << mode.toStdString() << " never got ready: "
-                              << host.readAllStandardError().toStdString();
+                ADD_FAILURE() << mode.toStdString()
+                              << " never got ready: " << host.readAllStandardError().toStdString();
                 return false;
             }
         }
@@ -88,9 +85,9 @@ protected:
     // No temporary file ever lies in the account folder, where read-back would list it.
     void expectOnlyAccountsInFolder()
     {
-        const QStringList names = QDir(accountFolder())
-                                      .entryList(QDir::AllEntries | QDir::Hidden |
-                                                 QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names =
+            QDir(accountFolder())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         EXPECT_EQ(names.size(), kAccounts);
         for (const QString &name : names)
             EXPECT_TRUE(name.startsWith(u"acct") && name.size() == 9) << name.toStdString();
@@ -100,11 +97,13 @@ protected:
     void expectNextStartWorks(int accounts)
     {
         const QByteArray out = runHost(QStringLiteral("start"));
-        EXPECT_EQ(out.toStdString(),
-                  QStringLiteral("settings ok\naccounts %1\nunreadable 0\n").arg(accounts).toStdString());
-        EXPECT_TRUE(QDir(dir).entryList({QStringLiteral(".tarnel-auth-tmp-*")},
-                                        QDir::Files | QDir::Hidden)
-                        .isEmpty());
+        EXPECT_EQ(
+            out.toStdString(),
+            QStringLiteral("settings ok\naccounts %1\nunreadable 0\n").arg(accounts).toStdString());
+        EXPECT_TRUE(
+            QDir(dir)
+                .entryList({QStringLiteral(".tarnel-auth-tmp-*")}, QDir::Files | QDir::Hidden)
+                .isEmpty());
     }
 
     // A kill tests what the program does, not what the disk does: in memory, the runs are
@@ -133,15 +132,15 @@ protected:
         AppContext context(services);
         context.password().setPassword(QString::fromLatin1(kPin));
         ExtAuthData records(context.documents(), crypto, *fakes.random, *fakes.clock);
-        ImportExport backup(context.documents(), context.folder(), crypto, records,
-                            *fakes.notifier, *fakes.clock);
+        ImportExport backup(context.documents(), context.folder(), crypto, records, *fakes.notifier,
+                            *fakes.clock);
         for (const QString &form : kForms) {
             std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
             for (int i = 0; i < kAccounts; ++i) {
-                documents.push_back(*records.document(AuthData::create(
-                    accountId(i), QStringLiteral("JBSWY3DPEHPK3PXP"),
-                    QStringLiteral("%1 %2").arg(form).arg(i), QStringLiteral("user %1").arg(i),
-                    fakes.clock->nowMicros())));
+                documents.push_back(*records.document(
+                    AuthData::create(accountId(i), QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                     QStringLiteral("%1 %2").arg(form).arg(i),
+                                     QStringLiteral("user %1").arg(i), fakes.clock->nowMicros())));
             }
             ASSERT_EQ(context.documents().writeAll(documents), documents.size());
             ASSERT_TRUE(backup.backupExport(QStringLiteral("backup")));
@@ -149,7 +148,10 @@ protected:
         }
     }
 
-    void useBackup(int form) { writeBytes(dir + QStringLiteral("/tarnel-auth.backup"), backups[form]); }
+    void useBackup(int form)
+    {
+        writeBytes(dir + QStringLiteral("/tarnel-auth.backup"), backups[form]);
+    }
 
     // Every account document opens and holds one of the two forms of its account, whole.
     // Returns how many hold the "New" form.
@@ -159,16 +161,16 @@ protected:
         for (int i = 0; i < kAccounts; ++i) {
             const QString id = accountId(i);
             const QByteArray bytes = readBytes(accountFolder() + u'/' + id);
-            const auto document = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(),
-                                                               nullptr, false);
+            const auto document =
+                nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
             const auto stored = AuthDataCrypto::fromMap(document);
             if (!stored || !stored->data) {
                 ADD_FAILURE() << id.toStdString() << " is not a document: " << bytes.toStdString();
                 continue;
             }
             const std::string plain = crypto.decrypt(*stored->data, QString(), false).toStdString();
-            const auto record = AuthData::fromJson(
-                nlohmann::ordered_json::parse(plain, nullptr, false), 0);
+            const auto record =
+                AuthData::fromJson(nlohmann::ordered_json::parse(plain, nullptr, false), 0);
             if (!record) {
                 ADD_FAILURE() << id.toStdString() << " holds no record: " << plain;
                 continue;
@@ -218,8 +220,7 @@ TEST_F(ImportKillTest, EveryAccountStaysWholeWhenTheImportIsKilled)
             break;
     }
     std::cout << kKillsEach << " runs, " << killed << " killed before their end, " << mixed
-              << " left both forms, one import took " << importTime.count() << " us"
-              << std::endl;
+              << " left both forms, one import took " << importTime.count() << " us" << std::endl;
 }
 
 TEST_F(KillTest, SettingsStayWholeWhenAWriterIsKilled)

@@ -36,9 +36,9 @@ QList<QByteArray> base64Cores(const QByteArray &value)
 QList<QByteArray> clearForms(const QString &secret)
 {
     const QByteArray utf8 = secret.toUtf8();
-    QList<QByteArray> forms = {utf8, utf8.toHex(), utf8.toHex().toUpper(),
-                               QByteArray(reinterpret_cast<const char *>(secret.utf16()),
-                                          secret.size() * 2)};
+    QList<QByteArray> forms = {
+        utf8, utf8.toHex(), utf8.toHex().toUpper(),
+        QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)};
     forms += base64Cores(utf8);
     return forms;
 }
@@ -80,8 +80,10 @@ TEST(SecretsTest, NothingPrintedOrWrittenHoldsASecretInClear)
 
     const QStringList written = filesBelow(root.path());
     EXPECT_TRUE(written.contains(QStringLiteral("home/.local/share/tarnel-auth/tarnel-auth")));
-    EXPECT_TRUE(written.contains(QStringLiteral("home/.local/share/tarnel-auth/tarnel-auth.backup")));
-    EXPECT_EQ(written.filter(QStringLiteral("/tarnel_auth/")).size(), 1) << written.join(u' ').toStdString();
+    EXPECT_TRUE(
+        written.contains(QStringLiteral("home/.local/share/tarnel-auth/tarnel-auth.backup")));
+    EXPECT_EQ(written.filter(QStringLiteral("/tarnel_auth/")).size(), 1)
+        << written.join(u' ').toStdString();
 
     struct Secret
     {
