@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!world.folder.replace(path, file))
         return 0;
     if (const auto all = world.store.readAll()) {
+        // The export writes out what was read.
+        (void)all->dump();
         for (const auto &[name, document] : all->items())
             (void)world.records.readBack(document);
     }
