@@ -63,6 +63,9 @@ TEST(SecretsTest, NothingPrintedOrWrittenHoldsASecretInClear)
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("TMPDIR"), temporary);
+    // In the sanitizer build: OpenSSL's per-thread state, made through Qt's TLS back end, is
+    // still held at exit; leaks are not what this run looks for.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     QProcess host;
     host.setProcessEnvironment(environment);
     const Servers &servers = Servers::get();
