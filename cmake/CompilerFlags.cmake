@@ -20,3 +20,9 @@ if(TARNEL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(TARNEL_FUZZ)
+    # Coverage for libFuzzer in everything the harnesses reach; its main comes in only where a
+    # harness links -fsanitize=fuzzer.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -1,6 +1,7 @@
 #include "document_store.h"
 
 #include "documents_folder.h"
+#include "stored_json.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,8 +87,7 @@ std::vector<std::pair<QString, DocumentStore::Json>> DocumentStore::readDocument
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray bytes = file.readAll();
-        // The parser refuses bytes that are not UTF-8.
-        auto parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+        auto parsed = parseStoredJson(bytes);
         if (parsed.is_object())
             documents.emplace_back(name, std::move(parsed));
     }

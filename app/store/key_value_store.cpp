@@ -1,6 +1,7 @@
 #include "key_value_store.h"
 
 #include "documents_folder.h"
+#include "stored_json.h"
 
 #include <QFile>
 #include <QTimer>
@@ -35,7 +36,7 @@ void KeyValueStore::load()
             _fileUsable = _folder.replace(filePath(), QByteArrayLiteral("{}"));
         } else if (_fileUsable) {
             // Unreadable content is left as it is until the next write replaces it.
-            auto parsed = Json::parse(content.cbegin(), content.cend(), nullptr, false);
+            auto parsed = parseStoredJson(content);
             if (parsed.is_discarded())
                 ok = false;
             else if (parsed.is_object())

@@ -11,8 +11,11 @@ const path = require('path');
 const S3rver = require('s3rver');
 
 const dir = process.argv[2];
-const accounts = { S3RVER: 'S3RVER' };
-const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'options'];
+// s3rver's own account, and one whose secret differs from its key id, so that a search for the
+// secret in what the program wrote finds no key id by chance. s3rver knows only its own: requests
+// of the other are checked here, then passed on under s3rver's.
+const accounts = { S3RVER: 'S3RVER', TARNELJOURNEY: 'journey-s3-secret-Qm5v8cE2' };
+const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'journey', 'options'];
 const maxBody = 32 * 1024 * 1024;
 const maxSkewMs = 15 * 60 * 1000;
 
@@ -142,6 +145,7 @@ async function main() {
         const headers = { ...req.headers, 'content-length': String(body.length) };
         delete headers['transfer-encoding'];
         delete headers.expect;
+        headers.authorization = headers.authorization.replace(/Credential=[^/]+\//, 'Credential=S3RVER/');
         const upstream = http.request(
           { host: '127.0.0.1', port: backendPort, method: req.method, path: req.url, headers },
           answer => {

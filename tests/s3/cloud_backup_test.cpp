@@ -1,4 +1,5 @@
 #include "cloud_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/process.h"
 
 using namespace tarnel;
@@ -147,6 +148,24 @@ TEST_F(CloudBackupTest, ImportFailuresShowNothingAndKeepTheLocalBackup)
         EXPECT_EQ(readBackup(), "the backup made before");
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
     }
+}
+
+// A download that does not fit on the disk is dropped; the backup file keeps its old bytes.
+TEST_F(CloudBackupTest, DownloadOnAFullDiskKeepsTheLocalBackup)
+{
+    exportTo(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    ASSERT_EQ(notices(), (QStringList{kSaved, kExported}));
+    ASSERT_GT(envelope(kPassword).size(), 16);
+    writeBackup("older");
+    notices().clear();
+    {
+        const FileSizeLimit full(16);
+        importFrom(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    }
+    EXPECT_TRUE(notices().isEmpty());
+    EXPECT_TRUE(imports.isEmpty());
+    EXPECT_EQ(readBackup(), "older");
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
 }
 
 } // namespace

@@ -7,6 +7,9 @@ huge-object     the object claims a gigabyte and keeps sending
 endless-object  the object has no length and never ends
 trickle-object  the object arrives a byte at a time, slowly
 cut-half        the connection closes halfway through the object (or the upload)
+stall-half      the object (or the upload) stops halfway and the connection stays open, silent
+trickle-forever the location answer has no length and comes a byte at a time, for ever
+trickle-forever-object  so does the object
 redirect        object requests are sent to another host
 
 Every request line is logged to hostile.requests. Usage: hostile_server.py STATE_DIR
@@ -25,6 +28,7 @@ LOCK = threading.Lock()
 LOCATION = (b'<?xml version="1.0" encoding="UTF-8"?>\n'
             b'<LocationConstraint xmlns="http://s3.amazonaws.com/doc/2006-03-01/"/>')
 GIGABYTE = 1 << 30
+SILENCE = 300  # longer than any client waits
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -61,6 +65,12 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(0.2)
 
+    def trickle_forever(self):
+        while True:
+            self.wfile.write(b"<")
+            self.wfile.flush()
+            time.sleep(0.1)
+
     def do_GET(self):
         self.log_request_line()
         bucket, _, rest = self.path.lstrip("/").partition("/")
@@ -81,6 +91,9 @@ class Handler(BaseHTTPRequestHandler):
         elif bucket == "trickle-answer":
             self.start(200, len(LOCATION))
             self.trickle(LOCATION)
+        elif bucket == "trickle-forever":
+            self.start(200)
+            self.trickle_forever()
         elif bucket == "malformed-xml":
             body = b"<LocationConstraint>us-east-1"
             self.start(200, len(body))
@@ -104,6 +117,14 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(b"y" * 1000)
             self.wfile.flush()
             self.cut()
+        elif bucket == "stall-half":
+            self.start(200, 2000)
+            self.wfile.write(b"y" * 1000)
+            self.wfile.flush()
+            time.sleep(SILENCE)
+        elif bucket == "trickle-forever-object":
+            self.start(200)
+            self.trickle_forever()
         elif bucket == "redirect":
             self.redirect()
         else:
@@ -119,6 +140,9 @@ class Handler(BaseHTTPRequestHandler):
             if bucket == "cut-half":
                 self.rfile.read(length // 2)
                 self.cut()
+            elif bucket == "stall-half":
+                self.rfile.read(length // 2)
+                time.sleep(SILENCE)
             elif bucket == "redirect":
                 self.rfile.read(length)
                 self.redirect()

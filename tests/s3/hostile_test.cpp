@@ -55,6 +55,46 @@ TEST_F(HostileServerTest, ExportReportsAnError)
     }
 }
 
+// A server that stops half way but keeps the connection, or sends a byte now and then for ever,
+// is given up once a request's deadline has passed; what was stored stays as it was.
+TEST_F(HostileServerTest, StallsAndEndlessTricklesAreGivenUpAtTheDeadline)
+{
+    struct Case
+    {
+        QString bucket;
+        bool import;
+    };
+    const Case cases[] = {
+        {QStringLiteral("stall-half"), true},
+        {QStringLiteral("trickle-forever-object"), true},
+        {QStringLiteral("trickle-forever"), true},
+        {QStringLiteral("stall-half"), false},
+        {QStringLiteral("trickle-forever"), false},
+    };
+    // The location request and the object request, each with its own deadline, and some slack.
+    const auto limit = 2 * fakes.s3.timeout + std::chrono::seconds(2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bucket.toStdString() + (c.import ? " import" : " export"));
+        notices().clear();
+        writeBackup("the backup made before");
+        const auto started = std::chrono::steady_clock::now();
+        if (c.import)
+            importFrom(cloudRecord(c.bucket), kPassword);
+        else
+            exportTo(cloudRecord(c.bucket), kPassword);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, limit);
+        if (c.import) {
+            EXPECT_TRUE(notices().isEmpty());
+            EXPECT_TRUE(imports.isEmpty());
+            EXPECT_EQ(readBackup(), "the backup made before");
+        } else {
+            EXPECT_EQ(notices(), (QStringList{kSaved, kExportError}));
+            EXPECT_EQ(readBackup(), envelope(kPassword));
+        }
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+    }
+}
+
 TEST_F(HostileServerTest, RedirectsAreNotFollowed)
 {
     importFrom(cloudRecord(QStringLiteral("redirect")), kPassword);

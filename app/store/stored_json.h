@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <nlohmann/json.hpp>
+
+namespace tarnel {
+
+// Arrays and objects nested deeper than this make a file unreadable: copying or writing out such
+// a value recurses once per level and would overflow the stack.
+constexpr int kMaxStoredJsonDepth = 512;
+
+// The JSON value of a stored file's bytes; a discarded value for anything that is not UTF-8 JSON
+// or is nested too deep.
+[[nodiscard]] nlohmann::ordered_json parseStoredJson(const QByteArray &bytes);
+
+} // namespace tarnel

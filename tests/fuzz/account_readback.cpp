@@ -1,0 +1,61 @@
+// Account documents as read back from the account folder: the file's JSON, the document's shape,
+// the envelope, the record inside it.
+#include "fake_clock.h"
+#include "fake_notifier.h"
+#include "fake_random.h"
+#include "harness.h"
+#include "models/ext_authdata.h"
+#include "modules/crypto/crypto.h"
+#include "singleton/password_singleton.h"
+#include "store/document_store.h"
+#include "store/documents_folder.h"
+
+#include <QFile>
+
+using namespace tarnel;
+
+namespace {
+
+struct World
+{
+    World() { current.setPassword(QStringLiteral("1234")); }
+
+    PasswordSingleton current;
+    test::FakeNotifier notifier;
+    test::FakeClock clock{1700000000123456};
+    test::FakeRandom random;
+    Crypto crypto{current, notifier, clock};
+    DocumentsFolder folder{fuzz::scratchFolder()};
+    DocumentStore store{folder};
+    ExtAuthData records{store, crypto, random, clock};
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzz::ensureApplication();
+    static World world;
+
+    const auto [mode, rest] = fuzz::modal(data, size, 2);
+    QByteArray file = rest;
+    if (mode == 1) {
+        // The record inside a well-formed document.
+        const nlohmann::ordered_json document = {
+            {"id", "k3v9x0abc"},
+            {"data", world.crypto.encrypt(QString::fromUtf8(rest), QString()).toStdString()}};
+        file = QByteArray::fromStdString(document.dump());
+    }
+    const QString path =
+        world.folder.path() + DocumentStore::documentPath(QStringLiteral("k3v9x0abc"));
+    world.store.removeAll();
+    if (!world.folder.replace(path, file))
+        return 0;
+    if (const auto all = world.store.readAll()) {
+        // The export writes out what was read.
+        (void)all->dump();
+        for (const auto &[name, document] : all->items())
+            (void)world.records.readBack(document);
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The cipher envelope as read from files and backups: Base64, AES-CTR, padding, UTF-8, and the
+// PIN check token's JSON.
+#include "fake_clock.h"
+#include "fake_notifier.h"
+#include "harness.h"
+#include "modules/crypto/aes_ctr.h"
+#include "modules/crypto/base64.h"
+#include "modules/crypto/crypto.h"
+#include "singleton/password_singleton.h"
+
+using namespace tarnel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static PasswordSingleton current;
+    static test::FakeNotifier notifier;
+    static const test::FakeClock clock(1700000000123456);
+    static const Crypto crypto(current, notifier, clock);
+    static const QString pin = QStringLiteral("1234");
+
+    const auto [mode, rest] = fuzz::modal(data, size, 2);
+    QString envelope;
+    if (mode == 0) {
+        // The envelope text as it stands.
+        envelope = QString::fromUtf8(rest);
+    } else {
+        // The bytes inside the cipher, so padding and UTF-8 checks see every shape.
+        const QByteArray key = Crypto::generateMd5(pin).toLatin1();
+        envelope = base64::encode(aes_ctr::apply(key, rest));
+    }
+    notifier.notices.clear();
+    (void)crypto.decrypt(envelope, pin, true);
+    (void)crypto.decryptPasswordPin(pin, envelope);
+    return 0;
+}
