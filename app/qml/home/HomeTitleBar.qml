@@ -99,6 +99,8 @@ Item {
             Menu {
                 id: addMenu
                 objectName: "addMenu"
+                // Opens leftwards from the button, which sits at the window's right edge.
+                x: addButton.width - width
                 y: addButton.height
 
                 IconMenuItem {
