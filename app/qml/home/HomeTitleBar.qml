@@ -101,6 +101,7 @@ Item {
                 objectName: "addMenu"
                 // Opens leftwards from the button, which sits at the window's right edge.
                 x: addButton.width - width
+                width: 240 // the longer entry whole
                 y: addButton.height
 
                 IconMenuItem {
