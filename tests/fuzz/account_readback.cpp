@@ -1,14 +1,6 @@
 // Account documents as read back from the account folder: the file's JSON, the document's shape,
 // the envelope, the record inside it.
-#include "fake_clock.h"
-#include "fake_notifier.h"
-#include "fake_random.h"
-#include "harness.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
-#include "singleton/password_singleton.h"
-#include "store/document_store.h"
-#include "store/documents_folder.h"
+#include "records_world.h"
 
 #include <QFile>
 
@@ -16,19 +8,7 @@ using namespace tarnel;
 
 namespace {
 
-struct World
-{
-    World() { current.setPassword(QStringLiteral("1234")); }
-
-    PasswordSingleton current;
-    test::FakeNotifier notifier;
-    test::FakeClock clock{1700000000123456};
-    test::FakeRandom random;
-    Crypto crypto{current, notifier, clock};
-    DocumentsFolder folder{fuzz::scratchFolder()};
-    DocumentStore store{folder};
-    ExtAuthData records{store, crypto, random, clock};
-};
+using World = fuzz::RecordsWorld;
 
 } // namespace
 

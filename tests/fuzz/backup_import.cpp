@@ -1,15 +1,7 @@
 // The backup file as the import reads it: the outer envelope, the snapshot's JSON, each entry's
 // shape, envelope and record, then the writes into the account folder.
-#include "fake_clock.h"
-#include "fake_notifier.h"
-#include "fake_random.h"
-#include "harness.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
 #include "modules/import_export/import_export.h"
-#include "singleton/password_singleton.h"
-#include "store/document_store.h"
-#include "store/documents_folder.h"
+#include "records_world.h"
 
 using namespace tarnel;
 
@@ -17,18 +9,8 @@ namespace {
 
 const QString kBackupPassword = QStringLiteral("backup");
 
-struct World
+struct World : fuzz::RecordsWorld
 {
-    World() { current.setPassword(QStringLiteral("1234")); }
-
-    PasswordSingleton current;
-    test::FakeNotifier notifier;
-    test::FakeClock clock{1700000000123456};
-    test::FakeRandom random;
-    Crypto crypto{current, notifier, clock};
-    DocumentsFolder folder{fuzz::scratchFolder()};
-    DocumentStore store{folder};
-    ExtAuthData records{store, crypto, random, clock};
     ImportExport backup{store, folder, crypto, records, notifier, clock};
 };
 

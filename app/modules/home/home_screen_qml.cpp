@@ -2,8 +2,7 @@
 
 #include "app_context.h"
 #include "main.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
+#include "models/account_tools.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,11 +23,9 @@ void HomeScreenQml::componentComplete()
     if (context == nullptr)
         return;
     const PlatformServices &services = context->services();
-    _crypto = std::make_unique<Crypto>(context->password(), *services.notifier, *services.clock);
-    _records = std::make_unique<ExtAuthData>(context->documents(), *_crypto, *services.random,
-                                             *services.clock);
-    _model = std::make_unique<HomeListModel>(context->authData(), context->documents(), *_records,
-                                             *services.clock);
+    _accounts = std::make_unique<AccountTools>(*context);
+    _model = std::make_unique<HomeListModel>(context->authData(), context->documents(),
+                                             _accounts->records, *services.clock);
     _model->start();
     emit modelChanged();
 }
@@ -51,12 +48,12 @@ void HomeScreenQml::remove(const QString &id)
 bool HomeScreenQml::add(const QString &secret, const QString &issuer, const QString &account)
 {
     AppContext *context = contextOf(this);
-    if (!_records || context == nullptr)
+    if (!_accounts || context == nullptr)
         return false;
     const PlatformServices &services = context->services();
-    AuthData record = AuthData::create(_records->getNewID(), secret, issuer, account,
+    AuthData record = AuthData::create(_accounts->records.getNewID(), secret, issuer, account,
                                        services.clock->nowMicros());
-    if (!_records->save(record)) {
+    if (!_accounts->records.save(record)) {
         services.notifier->message(QStringLiteral("Error: Unknown exception"));
         return false;
     }

@@ -9,8 +9,7 @@
 
 namespace tarnel {
 
-class Crypto;
-class ExtAuthData;
+struct AccountTools;
 
 // The home screen's state for QML: the list with its countdown and search, copying a code,
 // removing and adding accounts, and the issuer icons. Made and dropped with the screen; the
@@ -42,8 +41,7 @@ signals:
     void modelChanged();
 
 private:
-    std::unique_ptr<Crypto> _crypto;
-    std::unique_ptr<ExtAuthData> _records;
+    std::unique_ptr<AccountTools> _accounts;
     std::unique_ptr<HomeListModel> _model;
 };
 

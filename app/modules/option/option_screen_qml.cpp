@@ -2,9 +2,8 @@
 
 #include "app_context.h"
 #include "main.h"
-#include "models/ext_authdata.h"
+#include "models/account_tools.h"
 #include "models/s3storage.h"
-#include "modules/crypto/crypto.h"
 #include "modules/import_export/cloud_backup.h"
 #include "modules/import_export/import_export.h"
 
@@ -26,11 +25,10 @@ void OptionScreenQml::componentComplete()
     if (context == nullptr)
         return;
     const PlatformServices &services = context->services();
-    _crypto = std::make_unique<Crypto>(context->password(), *services.notifier, *services.clock);
-    _records = std::make_unique<ExtAuthData>(context->documents(), *_crypto, *services.random,
-                                             *services.clock);
-    _backup = std::make_unique<ImportExport>(context->documents(), context->folder(), *_crypto,
-                                             *_records, *services.notifier, *services.clock);
+    _accounts = std::make_unique<AccountTools>(*context);
+    _backup =
+        std::make_unique<ImportExport>(context->documents(), context->folder(), _accounts->crypto,
+                                       _accounts->records, *services.notifier, *services.clock);
     ImportExport &backup = *_backup;
     _cloud = std::make_unique<CloudBackup>(
         services, [&backup](const QString &password) { return backup.backupExport(password); },
@@ -54,12 +52,12 @@ void OptionScreenQml::backupImport(const QString &password)
 QStringList OptionScreenQml::storedCloudFields() const
 {
     AppContext *context = contextOf(this);
-    if (context == nullptr || !_crypto)
+    if (context == nullptr || !_accounts)
         return {};
     const auto stored = context->settings().read(kCloudKey);
     if (!stored)
         return {};
-    return S3storageModel::fromJson(*stored, *_crypto).formFields();
+    return S3storageModel::fromJson(*stored, _accounts->crypto).formFields();
 }
 
 S3storageModel OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
@@ -68,7 +66,7 @@ S3storageModel OptionScreenQml::storeCloudSettings(const QString &url, const QSt
 {
     S3storageModel record{url, access, secret, bucket};
     if (AppContext *context = contextOf(this))
-        context->settings().write(kCloudKey, record.toJson(*_crypto));
+        context->settings().write(kCloudKey, record.toJson(_accounts->crypto));
     return record;
 }
 

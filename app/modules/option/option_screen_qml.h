@@ -9,8 +9,7 @@
 namespace tarnel {
 
 class CloudBackup;
-class Crypto;
-class ExtAuthData;
+struct AccountTools;
 class ImportExport;
 struct S3storageModel;
 
@@ -56,8 +55,7 @@ private:
                                                     const QString &secret,
                                                     const QString &bucket) const;
 
-    std::unique_ptr<Crypto> _crypto;
-    std::unique_ptr<ExtAuthData> _records;
+    std::unique_ptr<AccountTools> _accounts;
     std::unique_ptr<ImportExport> _backup;
     std::unique_ptr<CloudBackup> _cloud;
 };
