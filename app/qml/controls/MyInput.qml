@@ -47,6 +47,22 @@ Item {
         verticalAlignment: TextInput.AlignVCenter
         text: root.controller.text
         echoMode: root.passwordHide ? TextInput.Password : TextInput.Normal
+        // The style's cursor blinks whenever the field has focus, even in a hidden window; this
+        // one blinks only while the window is active, so a hidden program wakes for nothing.
+        cursorDelegate: Rectangle {
+            id: cursor
+            width: 2
+            color: Theme.current.secondary
+            visible: field.activeFocus && !field.readOnly && field.selectionStart === field.selectionEnd
+
+            Timer {
+                running: cursor.visible && field.Window.active
+                repeat: true
+                interval: Qt.styleHints.cursorFlashTime / 2
+                onTriggered: cursor.opacity = cursor.opacity > 0 ? 0 : 1
+                onRunningChanged: cursor.opacity = 1
+            }
+        }
         font.pixelSize: 14
         color: Theme.current.onSurface
         Material.accent: Theme.current.secondary
