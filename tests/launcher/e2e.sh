@@ -26,6 +26,10 @@ shot() {
 fail() {
     echo "FAIL: $*" >&2
     shot failure || true
+    for log in "$out"/*.log; do
+        echo "--- $(basename "$log")" >&2
+        tail -n 20 "$log" >&2
+    done
     exit 1
 }
 # Retries a check for a few seconds; the display answers asynchronously.
@@ -78,10 +82,20 @@ alive() { kill -0 "$1" 2>/dev/null; }
 ended() { ! alive "$1"; }
 
 start openbox openbox --sm-disable
-expect "the window manager runs" xprop -root _NET_SUPPORTING_WM_CHECK
-start trayer trayer --edge top --align right --widthtype request --height 32
-tray="${background[-1]}"
-expect "the tray host runs" xdotool search --onlyvisible --pid "$tray"
+# The work area is set at the end of the window manager's start; a window mapped earlier can be
+# left unmanaged.
+expect "the window manager runs" sh -c 'xprop -root _NET_WORKAREA | grep -q ='
+# The tray host is not under test: give it a few chances to show its panel.
+for attempt in 1 2 3; do
+    start trayer trayer --edge top --align right --widthtype request --height 32
+    tray="${background[-1]}"
+    for _ in $(seq 50); do
+        if xdotool search --onlyvisible --pid "$tray" >/dev/null 2>&1; then break 2; fi
+        sleep 0.1
+    done
+    kill "$tray"
+    [ "$attempt" = 3 ] && fail "the tray host runs"
+done
 # Another program to click on: the popover must give way to it.
 start other xmessage -geometry 300x120+40+560 "Another program"
 expect "the other program shows" xdotool search --onlyvisible --name '^xmessage$'
