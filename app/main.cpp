@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
 #include <memory>
 
@@ -21,6 +22,12 @@ void install(QQmlEngine &engine, PlatformServices services)
     // The style is fixed once per process, before the first engine loads any control.
     if (QQuickStyle::name().isEmpty())
         QQuickStyle::setStyle(QStringLiteral("Material"));
+    // A small, mostly still window: the software renderer repaints only what changed (the
+    // countdown) and loads no GL driver, which saves memory and wake-up time all day in the tray.
+    // A renderer named in the environment still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // The program speaks English (United States) only.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -53,25 +53,19 @@ Dialog {
         Item {
             Layout.fillWidth: true
         }
-        Button {
+        RaisedButton {
             objectName: "cancel"
             text: "Cancel"
-            font.capitalization: Font.MixedCase
             Material.foreground: Theme.current.primaryContainer
             Material.background: Theme.current.surface
-            Accessible.name: text
-            Accessible.onPressAction: clicked()
             onClicked: root.closeWith(false)
         }
-        Button {
+        RaisedButton {
             objectName: "delete"
             Layout.rightMargin: 16
             text: "Delete"
-            font.capitalization: Font.MixedCase
             Material.foreground: Theme.red
             Material.background: Theme.current.surface
-            Accessible.name: text
-            Accessible.onPressAction: clicked()
             onClicked: {
                 if (root.confirmHandler)
                     root.confirmHandler()

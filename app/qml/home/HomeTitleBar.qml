@@ -103,6 +103,13 @@ Item {
                 x: addButton.width - width
                 width: 240 // the longer entry whole
                 y: addButton.height
+                background: RaisedSurface {
+                    implicitWidth: 200
+                    implicitHeight: addMenu.Material.menuItemHeight
+                    radius: 3
+                    elevation: 8
+                    color: addMenu.Material.dialogColor
+                }
 
                 IconMenuItem {
                     objectName: "manual"
