@@ -20,6 +20,19 @@ struct MdContextFree
 };
 using MdContext = std::unique_ptr<EVP_MD_CTX, MdContextFree>;
 
+struct MdFree
+{
+    void operator()(EVP_MD *md) const { EVP_MD_free(md); }
+};
+
+// Fetched once: EVP_sha1() makes every digest start look the algorithm up again, which costs
+// more than the hashing of a code.
+const EVP_MD *sha1()
+{
+    static const std::unique_ptr<EVP_MD, MdFree> md(EVP_MD_fetch(nullptr, "SHA1", nullptr));
+    return md.get();
+}
+
 } // namespace
 
 // SHA-1 states that have already absorbed the key's inner and outer pads (RFC 2104).
@@ -52,13 +65,13 @@ CodeSource &CodeSource::operator=(CodeSource &&) noexcept = default;
 void CodeSource::setKey(const QByteArray &key)
 {
     auto pads = std::make_unique<Pads>();
-    if (!pads->inner || !pads->outer || !pads->work)
+    if (!pads->inner || !pads->outer || !pads->work || sha1() == nullptr)
         return;
     std::array<unsigned char, kBlock> block{};
     if (static_cast<std::size_t>(key.size()) > kBlock) {
         unsigned int length = 0;
         if (EVP_Digest(key.constData(), static_cast<std::size_t>(key.size()), block.data(), &length,
-                       EVP_sha1(), nullptr) != 1)
+                       sha1(), nullptr) != 1)
             return;
     } else {
         std::copy(key.cbegin(), key.cend(), block.begin());
@@ -69,9 +82,9 @@ void CodeSource::setKey(const QByteArray &key)
         innerPad[i] = block[i] ^ 0x36u;
         outerPad[i] = block[i] ^ 0x5Cu;
     }
-    const bool ready = EVP_DigestInit_ex(pads->inner.get(), EVP_sha1(), nullptr) == 1 &&
+    const bool ready = EVP_DigestInit_ex(pads->inner.get(), sha1(), nullptr) == 1 &&
                        EVP_DigestUpdate(pads->inner.get(), innerPad.data(), kBlock) == 1 &&
-                       EVP_DigestInit_ex(pads->outer.get(), EVP_sha1(), nullptr) == 1 &&
+                       EVP_DigestInit_ex(pads->outer.get(), sha1(), nullptr) == 1 &&
                        EVP_DigestUpdate(pads->outer.get(), outerPad.data(), kBlock) == 1;
     OPENSSL_cleanse(block.data(), kBlock);
     OPENSSL_cleanse(innerPad.data(), kBlock);
