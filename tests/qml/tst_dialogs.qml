@@ -51,6 +51,20 @@ TestCase {
         compare(cancel.flat, remove.flat)
     }
 
+    // Raised with the renderer in use (offscreen: the software one, as in the program): a shadow
+    // darker than the dialog's surface under each button.
+    function test_buttonsAreRaised() {
+        const dialog = openYesNo(() => {})
+        const image = grabImage(testCase)
+        const brightness = c => c.r + c.g + c.b
+        for (const name of ["cancel", "delete"]) {
+            const surface = findChild(dialog.footer, name).background
+            const below = surface.mapToItem(testCase, surface.width / 2, surface.height + 1)
+            verify(brightness(image.pixel(below.x, below.y)) < brightness(dialog.background.color),
+                   `a shadow under ${name}`)
+        }
+    }
+
     function test_result_data() {
         return [
             { tag: "Cancel", close: dialog => mouseClick(findChild(dialog.footer, "cancel")) },

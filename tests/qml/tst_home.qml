@@ -170,4 +170,25 @@ TestCase {
         compare(findChild(page, "scanDialog").title, "QR Scaner")
         findChild(page, "scanDialog").close()
     }
+
+    // The menu's surface and shadow must draw with the renderer in use (offscreen: the software
+    // one, as in the program), not only where the style's shader effects run.
+    function test_addMenuDrawsItsSurfaceAndShadow() {
+        mouseClick(findChild(page, "addButton"))
+        const menu = findChild(page, "addMenu")
+        tryCompare(menu, "opened", true)
+        const surface = menu.background
+        const inside = surface.mapToItem(page, surface.width - 4, 4)
+        const below = surface.mapToItem(page, surface.width / 2, surface.height + 2)
+        const open = grabImage(page)
+        menu.close()
+        tryCompare(menu, "visible", false)
+        const closed = grabImage(page)
+
+        verify(Qt.colorEqual(open.pixel(inside.x, inside.y), surface.color),
+               `${open.pixel(inside.x, inside.y)} inside the menu`)
+        const brightness = c => c.r + c.g + c.b
+        verify(brightness(open.pixel(below.x, below.y)) < brightness(closed.pixel(below.x, below.y)),
+               "a shadow under the menu")
+    }
 }
