@@ -24,10 +24,13 @@ void install(QQmlEngine &engine, PlatformServices services)
         QQuickStyle::setStyle(QStringLiteral("Material"));
     // A small, mostly still window: the software renderer repaints only what changed (the
     // countdown) and loads no GL driver, which saves memory and wake-up time all day in the tray.
-    // A renderer named in the environment still wins.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
-        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // A renderer named in the environment still wins. Chosen once per process, before any window.
+    [[maybe_unused]] static const bool rendererChosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+            qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
     // The program speaks English (United States) only.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
