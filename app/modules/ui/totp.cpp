@@ -5,6 +5,7 @@
 #include <array>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <optional>
 
 namespace tarnel::totp {
 
@@ -31,6 +32,64 @@ const EVP_MD *sha1()
 {
     static const std::unique_ptr<EVP_MD, MdFree> md(EVP_MD_fetch(nullptr, "SHA1", nullptr));
     return md.get();
+}
+
+using Block = std::array<unsigned char, kBlock>;
+using Digest = std::array<unsigned char, EVP_MAX_MD_SIZE>;
+
+// The key as an HMAC block (RFC 2104): hashed first when longer than a block, else zero-padded.
+bool keyBlock(const QByteArray &key, Block &block)
+{
+    block.fill(0);
+    if (static_cast<std::size_t>(key.size()) <= kBlock) {
+        std::copy(key.cbegin(), key.cend(), block.begin());
+        return true;
+    }
+    unsigned int length = 0;
+    return EVP_Digest(key.constData(), static_cast<std::size_t>(key.size()), block.data(), &length,
+                      sha1(), nullptr) == 1;
+}
+
+Block padded(const Block &block, unsigned char pad)
+{
+    Block out{};
+    for (std::size_t i = 0; i < kBlock; ++i)
+        out[i] = block[i] ^ pad;
+    return out;
+}
+
+std::array<unsigned char, 8> counterBytes(quint64 counter)
+{
+    std::array<unsigned char, 8> message{};
+    for (auto place = message.rbegin(); place != message.rend(); ++place) {
+        *place = static_cast<unsigned char>(counter & 0xFFu);
+        counter >>= 8;
+    }
+    return message;
+}
+
+// RFC 4226 dynamic truncation to six digits.
+QString sixDigits(const Digest &digest)
+{
+    const unsigned offset = digest[kDigest - 1] & 0x0Fu;
+    quint32 value = (quint32{digest[offset]} & 0x7Fu) << 24 | quint32{digest[offset + 1]} << 16 |
+                    quint32{digest[offset + 2]} << 8 | quint32{digest[offset + 3]};
+    value %= 1000000u;
+    std::array<char, 6> digits{};
+    for (auto place = digits.rbegin(); place != digits.rend(); ++place) {
+        *place = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+}
+
+// The 30-second step of an instant; none before the epoch.
+std::optional<quint64> stepAt(qint64 unixMicros)
+{
+    const qint64 steps = unixMicros / 1000 / 1000 / 30;
+    if (steps < 0)
+        return std::nullopt;
+    return static_cast<quint64>(steps);
 }
 
 } // namespace
@@ -67,21 +126,11 @@ void CodeSource::setKey(const QByteArray &key)
     auto pads = std::make_unique<Pads>();
     if (!pads->inner || !pads->outer || !pads->work || sha1() == nullptr)
         return;
-    std::array<unsigned char, kBlock> block{};
-    if (static_cast<std::size_t>(key.size()) > kBlock) {
-        unsigned int length = 0;
-        if (EVP_Digest(key.constData(), static_cast<std::size_t>(key.size()), block.data(), &length,
-                       sha1(), nullptr) != 1)
-            return;
-    } else {
-        std::copy(key.cbegin(), key.cend(), block.begin());
-    }
-    std::array<unsigned char, kBlock> innerPad{};
-    std::array<unsigned char, kBlock> outerPad{};
-    for (std::size_t i = 0; i < kBlock; ++i) {
-        innerPad[i] = block[i] ^ 0x36u;
-        outerPad[i] = block[i] ^ 0x5Cu;
-    }
+    Block block{};
+    if (!keyBlock(key, block))
+        return;
+    Block innerPad = padded(block, 0x36u);
+    Block outerPad = padded(block, 0x5Cu);
     const bool ready = EVP_DigestInit_ex(pads->inner.get(), sha1(), nullptr) == 1 &&
                        EVP_DigestUpdate(pads->inner.get(), innerPad.data(), kBlock) == 1 &&
                        EVP_DigestInit_ex(pads->outer.get(), sha1(), nullptr) == 1 &&
@@ -97,13 +146,9 @@ QString CodeSource::hotp(quint64 counter) const
 {
     if (!_pads)
         return kFailure;
-    std::array<unsigned char, 8> message{};
-    for (int i = 7; i >= 0; --i) {
-        message[static_cast<std::size_t>(i)] = static_cast<unsigned char>(counter & 0xFFu);
-        counter >>= 8;
-    }
+    const auto message = counterBytes(counter);
     EVP_MD_CTX *work = _pads->work.get();
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    Digest digest{};
     unsigned int length = 0;
     const bool done = EVP_MD_CTX_copy_ex(work, _pads->inner.get()) == 1 &&
                       EVP_DigestUpdate(work, message.data(), message.size()) == 1 &&
@@ -111,38 +156,51 @@ QString CodeSource::hotp(quint64 counter) const
                       EVP_MD_CTX_copy_ex(work, _pads->outer.get()) == 1 &&
                       EVP_DigestUpdate(work, digest.data(), kDigest) == 1 &&
                       EVP_DigestFinal_ex(work, digest.data(), &length) == 1 && length == kDigest;
-    if (!done)
-        return kFailure;
-
-    const unsigned offset = digest[kDigest - 1] & 0x0Fu;
-    quint32 value = (quint32{digest[offset]} & 0x7Fu) << 24 | quint32{digest[offset + 1]} << 16 |
-                    quint32{digest[offset + 2]} << 8 | quint32{digest[offset + 3]};
-    value %= 1000000u;
-    std::array<char, 6> digits{};
-    for (auto place = digits.rbegin(); place != digits.rend(); ++place) {
-        *place = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+    return done ? sixDigits(digest) : kFailure;
 }
 
 QString CodeSource::codeAt(qint64 unixMicros) const
 {
-    const qint64 millis = unixMicros / 1000;
-    const qint64 steps = millis / 1000 / 30;
-    if (steps < 0)
-        return kFailure;
-    return hotp(static_cast<quint64>(steps));
+    const auto step = stepAt(unixMicros);
+    return step ? hotp(*step) : kFailure;
 }
 
 QString getCode(const QString &secret, qint64 unixMicros)
 {
-    return CodeSource(secret).codeAt(unixMicros);
+    const auto step = stepAt(unixMicros);
+    auto key = base32::decode(secret.toUpper());
+    if (!step || !key)
+        return kFailure;
+    QString code = hotp(*key, *step);
+    OPENSSL_cleanse(key->data(), static_cast<std::size_t>(key->size()));
+    return code;
 }
 
+// One code, straight through: no prepared states to copy, one reused context per thread.
 QString hotp(const QByteArray &key, quint64 counter)
 {
-    return CodeSource::fromKey(key).hotp(counter);
+    thread_local const MdContext work{EVP_MD_CTX_new()};
+    Block block{};
+    if (!work || sha1() == nullptr || !keyBlock(key, block))
+        return kFailure;
+    Block innerPad = padded(block, 0x36u);
+    Block outerPad = padded(block, 0x5Cu);
+    OPENSSL_cleanse(block.data(), kBlock);
+    const auto message = counterBytes(counter);
+    Digest digest{};
+    unsigned int length = 0;
+    const bool done = EVP_DigestInit_ex(work.get(), sha1(), nullptr) == 1 &&
+                      EVP_DigestUpdate(work.get(), innerPad.data(), kBlock) == 1 &&
+                      EVP_DigestUpdate(work.get(), message.data(), message.size()) == 1 &&
+                      EVP_DigestFinal_ex(work.get(), digest.data(), &length) == 1 &&
+                      length == kDigest && EVP_DigestInit_ex(work.get(), sha1(), nullptr) == 1 &&
+                      EVP_DigestUpdate(work.get(), outerPad.data(), kBlock) == 1 &&
+                      EVP_DigestUpdate(work.get(), digest.data(), kDigest) == 1 &&
+                      EVP_DigestFinal_ex(work.get(), digest.data(), &length) == 1 &&
+                      length == kDigest;
+    OPENSSL_cleanse(innerPad.data(), kBlock);
+    OPENSSL_cleanse(outerPad.data(), kBlock);
+    return done ? sixDigits(digest) : kFailure;
 }
 
 } // namespace tarnel::totp
