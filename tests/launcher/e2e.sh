@@ -93,7 +93,7 @@ for attempt in 1 2 3; do
         if xdotool search --onlyvisible --pid "$tray" >/dev/null 2>&1; then break 2; fi
         sleep 0.1
     done
-    kill "$tray"
+    kill "$tray" 2>/dev/null || true
     [ "$attempt" = 3 ] && fail "the tray host runs"
 done
 # Another program to click on: the popover must give way to it.
