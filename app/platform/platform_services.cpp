@@ -13,12 +13,14 @@ PlatformServices PlatformServices::system()
         .biometrics = std::make_shared<NoBiometrics>(),
         .s3 = S3Transport{},
         .appearance = std::make_shared<FixedAppearance>(false),
+        .session = std::make_shared<NoSessionEvents>(),
     };
 }
 
 bool PlatformServices::complete() const
 {
-    return documents && notifier && clock && random && secureStorage && biometrics && appearance;
+    return documents && notifier && clock && random && secureStorage && biometrics && appearance &&
+           session;
 }
 
 } // namespace tarnel

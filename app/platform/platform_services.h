@@ -9,6 +9,7 @@
 #include "random_source.h"
 #include "s3/s3_transport.h"
 #include "secure_storage.h"
+#include "session_events.h"
 
 #include <memory>
 
@@ -27,6 +28,7 @@ struct PlatformServices
     std::shared_ptr<BiometricCheck> biometrics;
     S3Transport s3;
     std::shared_ptr<Appearance> appearance;
+    std::shared_ptr<SessionEvents> session;
 
     // The services of this machine that need no desktop: a silent notifier, a light appearance,
     // no secure storage and no reader. The launcher registers the desktop's own.

@@ -6,6 +6,7 @@
 #include "fake_notifier.h"
 #include "fake_random.h"
 #include "fake_secure_storage.h"
+#include "fake_session_events.h"
 #include "platform/platform_services.h"
 
 #include <QTemporaryDir>
@@ -42,7 +43,8 @@ struct FakeServices
                                 .secureStorage = secureStorage,
                                 .biometrics = biometrics,
                                 .s3 = s3,
-                                .appearance = appearance};
+                                .appearance = appearance,
+                                .session = session};
     }
 
     QTemporaryDir folder;
@@ -53,6 +55,7 @@ struct FakeServices
     std::shared_ptr<FakeDocumentsDirectory> documents;
     std::shared_ptr<FakeSecureStorage> secureStorage = std::make_shared<FakeSecureStorage>();
     std::shared_ptr<FakeBiometricCheck> biometrics = std::make_shared<FakeBiometricCheck>();
+    std::shared_ptr<FakeSessionEvents> session = std::make_shared<FakeSessionEvents>();
     // The real transport's defaults until a test points it at its own server.
     S3Transport s3;
 };
