@@ -1,5 +1,6 @@
 #include "register_generated_plugins.h"
 
+#include "platform/desktop/desktop_session_events.h"
 #include "platform/desktop/fprintd_check.h"
 #include "platform/desktop/keychain_storage.h"
 #include "platform/desktop_appearance.h"
@@ -16,8 +17,10 @@ void RegisterGeneratedPlugins(PlatformServices &registry)
     registry.secureStorage = std::make_shared<KeychainStorage>(QStringLiteral("Tarnel Auth"));
 #ifdef Q_OS_MACOS
     registry.biometrics = std::make_shared<LocalAuthCheck>();
+    registry.session = std::make_shared<NoSessionEvents>();
 #else
     registry.biometrics = std::make_shared<FprintdCheck>();
+    registry.session = std::make_shared<DesktopSessionEvents>();
 #endif
     registry.documents = std::make_shared<FixedDocumentsDirectory>(defaultDocumentsPath());
     registry.appearance = std::make_shared<DesktopAppearance>();

@@ -104,7 +104,6 @@ void DesktopSessionEvents::watchSession(const QString &path)
 void DesktopSessionEvents::markReady()
 {
     _ready = true;
-    emit becameReady();
 }
 
 void DesktopSessionEvents::onScreenSaverActiveChanged(bool active)

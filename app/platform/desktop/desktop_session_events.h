@@ -25,9 +25,6 @@ public:
     // True once the logind session is known (or known to be absent) and all sources are heard.
     [[nodiscard]] bool ready() const { return _ready; }
 
-signals:
-    void becameReady();
-
 private slots:
     void onScreenSaverActiveChanged(bool active);
     void onPrepareForSleep(bool starting);
