@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app_context.h"
+#include "modules/session/secret_clipboard.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -16,7 +17,11 @@ void install(QQmlEngine &engine, PlatformServices services)
 {
     // A second install starts from a clean context.
     const std::unique_ptr<AppContext> previous(contextOf(&engine));
+    const std::unique_ptr<SecretClipboard> previousClipboard(
+        engine.findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly));
     new AppContext(std::move(services), &engine);
+    // Ends with the engine, taking a code still on the clipboard with it.
+    new SecretClipboard(SecretClipboard::kForgetAfter, &engine);
     // The module's qmldir and QML files live in the library's resources.
     engine.addImportPath(QStringLiteral("qrc:/"));
     // The style is fixed once per process, before the first engine loads any control.

@@ -14,6 +14,10 @@ function(tarnel_apply_flags target)
             $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
     endif()
     target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+    # Full RELRO: every relocation resolved at start, then the tables made read-only.
+    if(NOT APPLE)
+        target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    endif()
 endfunction()
 
 if(TARNEL_SANITIZE)

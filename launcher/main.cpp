@@ -5,10 +5,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <sys/resource.h>
 
 int main(int argc, char *argv[])
 {
     using namespace tarnel::launcher;
+
+    // A crash must not leave the PIN and the decrypted accounts in a core file.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnel Auth"));

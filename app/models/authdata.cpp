@@ -11,6 +11,15 @@ nlohmann::ordered_json textOrNull(const std::optional<QString> &value)
     return value->toStdString();
 }
 
+// Another device writes null for a part it has no text for; such a record still comes in.
+OptionalText textOrEmptyWhenNull(const nlohmann::ordered_json &object, const char *key)
+{
+    const auto found = object.find(key);
+    if (found != object.end() && found->is_null())
+        return {.ok = true, .value = QString()};
+    return optionalText(object, key);
+}
+
 } // namespace
 
 OptionalText optionalText(const nlohmann::ordered_json &object, const char *key)
@@ -41,9 +50,9 @@ std::optional<AuthData> AuthData::fromJson(const nlohmann::ordered_json &json, q
     if (!json.is_object())
         return std::nullopt;
     const OptionalText id = optionalText(json, "id");
-    const OptionalText title = optionalText(json, "title");
-    const OptionalText issuer = optionalText(json, "issuer");
-    const OptionalText account = optionalText(json, "account");
+    const OptionalText title = textOrEmptyWhenNull(json, "title");
+    const OptionalText issuer = textOrEmptyWhenNull(json, "issuer");
+    const OptionalText account = textOrEmptyWhenNull(json, "account");
     if (!id.ok || !title.ok || !issuer.ok || !account.ok)
         return std::nullopt;
     return create(id.value, title.value, issuer.value, account.value, nowMicros);

@@ -23,7 +23,8 @@ struct AuthData
                                          std::optional<QString> account, qint64 nowMicros);
 
     // A fresh record from the text fields of a decoded record object; stored times are not
-    // read. Nothing when the value is not an object or a present field is not text.
+    // read. A null title, issuer or account reads as the empty text. Nothing when the value is
+    // not an object or a present field is another kind of value (a null id included).
     [[nodiscard]] static std::optional<AuthData> fromJson(const nlohmann::ordered_json &json,
                                                           qint64 nowMicros);
 

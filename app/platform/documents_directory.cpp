@@ -1,25 +1,16 @@
 #include "documents_directory.h"
 
+#include "store/private_folder.h"
+
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 namespace tarnel {
 
-namespace {
-
-void ensurePrivateFolder(const QString &path)
-{
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-} // namespace
-
 FixedDocumentsDirectory::FixedDocumentsDirectory(QString path)
     : _path(QDir::cleanPath(QDir(path).absolutePath()))
 {
-    ensurePrivateFolder(_path);
+    makePrivateFolder(_path);
 }
 
 QString FixedDocumentsDirectory::path() const

@@ -44,6 +44,16 @@ ApplicationWindow {
         initialItem: firstScreen
     }
 
+    // The desktop locked or the machine is going to sleep: lock as "Logout" does.
+    Connections {
+        target: Session
+        function onLockRequested() {
+            DialogYesNo.close(false)
+            Session.logout()
+            stack.replace(null, firstScreen)
+        }
+    }
+
     // Over every screen, so a write started by registration can ask for a finger on the home screen.
     BiometricPromptPanel {
         anchors.fill: parent

@@ -41,6 +41,7 @@ Item {
 
         Text {
             id: label
+            textFormat: Text.PlainText
             x: 16
             width: parent.width - 32
             anchors.verticalCenter: parent.verticalCenter

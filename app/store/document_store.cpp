@@ -1,11 +1,19 @@
 #include "document_store.h"
 
 #include "documents_folder.h"
+#include "private_folder.h"
+#include "regular_file.h"
 #include "stored_json.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <string_view>
+#include <unistd.h>
 
 namespace tarnel {
 
@@ -73,36 +81,59 @@ bool DocumentStore::removeAll()
     return !folder.exists() || folder.removeRecursively();
 }
 
-std::vector<std::pair<QString, DocumentStore::Json>> DocumentStore::readDocuments()
+DocumentStore::Listing DocumentStore::readDocuments() const
 {
-    QDir folder(folderPath());
-    if (!folder.exists())
-        QDir().mkpath(folderPath());
-    std::vector<std::pair<QString, Json>> documents;
-    // Unsorted: the order in which the file system lists them.
-    const QStringList names = folder.entryList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
-    for (const QString &name : names) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        auto parsed = parseStoredJson(bytes);
-        if (parsed.is_object())
-            documents.emplace_back(name, std::move(parsed));
+    Listing listing;
+    const QByteArray path = QFile::encodeName(folderPath());
+    const int folderFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        listing.complete = errno == ENOENT;
+        return listing;
     }
-    return documents;
+    // fdopendir owns the descriptor from here on.
+    const std::unique_ptr<DIR, int (*)(DIR *)> folder(::fdopendir(folderFd), &::closedir);
+    if (!folder) {
+        ::close(folderFd);
+        listing.complete = false;
+        return listing;
+    }
+    // Unsorted: the order in which the file system lists them.
+    for (;;) {
+        errno = 0;
+        const dirent *const entry = ::readdir(folder.get());
+        if (entry == nullptr) {
+            listing.complete = errno == 0;
+            break;
+        }
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const FileRead file = readRegularFileAt(folderFd, entry->d_name, kMaxDocumentBytes);
+        if (file.status == FileRead::Status::Failed) {
+            listing.complete = false;
+            continue;
+        }
+        if (!file.read())
+            continue;
+        auto parsed = parseStoredJson(file.bytes);
+        if (parsed.is_object())
+            listing.documents.emplace_back(QFile::decodeName(entry->d_name), std::move(parsed));
+    }
+    return listing;
 }
 
-std::optional<DocumentStore::Json> DocumentStore::readAll()
+DocumentStore::ReadAll DocumentStore::readAll()
 {
-    auto documents = readDocuments();
-    if (documents.empty())
-        return std::nullopt;
+    makePrivateFolder(folderPath());
+    Listing listing = readDocuments();
+    ReadAll result{.complete = listing.complete, .documents = std::nullopt};
+    if (listing.documents.empty())
+        return result;
     Json all = Json::object();
-    for (auto &[name, document] : documents)
+    for (auto &[name, document] : listing.documents)
         all[documentPath(name).toStdString()] = std::move(document);
-    return all;
+    result.documents = std::move(all);
+    return result;
 }
 
 std::unique_ptr<DocumentWatch> DocumentStore::watch()
@@ -111,9 +142,7 @@ std::unique_ptr<DocumentWatch> DocumentStore::watch()
     connect(this, &DocumentStore::documentWritten, watch.get(), &DocumentWatch::document,
             Qt::QueuedConnection);
     QTimer::singleShot(0, watch.get(), [this, target = watch.get()] {
-        if (!QDir(folderPath()).exists())
-            return;
-        for (const auto &[name, document] : readDocuments())
+        for (const auto &[name, document] : readDocuments().documents)
             emit target->document(document);
     });
     return watch;

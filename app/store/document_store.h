@@ -42,9 +42,17 @@ public:
     // Deletes the account folder with everything in it.
     bool removeAll();
 
-    // Every readable document (a UTF-8 JSON object) in listing order, keyed by its path;
-    // nothing when there is none.
-    [[nodiscard]] std::optional<Json> readAll();
+    struct ReadAll
+    {
+        // False when the folder or a regular file in it could not be read: what was read is
+        // then not the whole folder.
+        bool complete = true;
+        // Every readable document (a UTF-8 JSON object) in listing order, keyed by its path;
+        // nothing when there is none.
+        std::optional<Json> documents;
+    };
+    // Creates the folder when it is missing.
+    [[nodiscard]] ReadAll readAll();
     // Starts a watch: a fresh reading of the folder, then every document written afterwards.
     // Delivery starts on the next turn of the event loop, after the caller has connected.
     [[nodiscard]] std::unique_ptr<DocumentWatch> watch();
@@ -53,7 +61,13 @@ signals:
     void documentWritten(const nlohmann::ordered_json &document);
 
 private:
-    [[nodiscard]] std::vector<std::pair<QString, Json>> readDocuments();
+    struct Listing
+    {
+        std::vector<std::pair<QString, Json>> documents;
+        bool complete = true;
+    };
+    // Entries that are not regular files of sane size, or not JSON objects, are skipped.
+    [[nodiscard]] Listing readDocuments() const;
 
     const DocumentsFolder &_folder;
 };

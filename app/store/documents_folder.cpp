@@ -1,6 +1,7 @@
 #include "documents_folder.h"
 
 #include "file_lock.h"
+#include "private_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +28,6 @@ int syncFileSystem(int)
     return -1;
 }
 #endif
-
-bool makePrivateFolder(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        return true;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path && !makePrivateFolder(parent))
-        return false;
-    const QByteArray name = QFile::encodeName(path);
-    return ::mkdir(name.constData(), 0700) == 0 || errno == EEXIST;
-}
 
 bool writeAll(int fd, const QByteArray &bytes)
 {

@@ -11,10 +11,10 @@ namespace tarnel {
 FileLock::FileLock(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    _fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    _fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (_fd < 0)
         return;
-    while (::flock(_fd, LOCK_EX) != 0) {
+    while (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) {
             ::close(_fd);
             _fd = -1;

@@ -4,7 +4,8 @@
 
 namespace tarnel {
 
-// An exclusive lock on a lock file, held for the object's life. Waits for other holders.
+// An exclusive lock on a lock file, held for the object's life. It never waits: when another
+// process holds the lock, this one is not held, and the caller's write fails to be tried again.
 class FileLock
 {
 public:

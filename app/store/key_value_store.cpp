@@ -1,9 +1,11 @@
 #include "key_value_store.h"
 
 #include "documents_folder.h"
+#include "regular_file.h"
 #include "stored_json.h"
 
-#include <QFile>
+#include <QCoreApplication>
+#include <algorithm>
 #include <QTimer>
 
 namespace tarnel {
@@ -11,7 +13,17 @@ namespace tarnel {
 KeyValueStore::KeyValueStore(const DocumentsFolder &folder, QString fileName, QObject *parent)
     : QObject(parent), _folder(folder), _fileName(std::move(fileName))
 {
+    _retry.setSingleShot(true);
+    connect(&_retry, &QTimer::timeout, this, &KeyValueStore::enqueueWrite);
+    if (QCoreApplication::instance() != nullptr)
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &KeyValueStore::flush);
     QTimer::singleShot(0, this, &KeyValueStore::load);
+}
+
+KeyValueStore::~KeyValueStore()
+{
+    flush();
 }
 
 QString KeyValueStore::filePath() const
@@ -22,26 +34,28 @@ QString KeyValueStore::filePath() const
 void KeyValueStore::load()
 {
     bool ok = true;
-    QFile file(filePath());
-    if (!file.exists()) {
-        _fileUsable = _folder.replace(filePath(), QByteArrayLiteral("{}"));
-        ok = _fileUsable;
-    } else if (!file.open(QIODevice::ReadOnly)) {
+    bool writeEmpty = false;
+    const FileRead file = readRegularFile(filePath(), kMaxSettingsBytes);
+    if (file.status == FileRead::Status::Missing) {
+        writeEmpty = true;
+    } else if (!file.read()) {
+        // Not a regular file of sane size, or unreadable: its content is discarded, and the next
+        // write replaces it.
         ok = false;
+    } else if (file.bytes.isEmpty()) {
+        writeEmpty = true;
     } else {
-        const QByteArray content = file.readAll();
-        _fileUsable = file.error() == QFileDevice::NoError;
-        ok = _fileUsable;
-        if (_fileUsable && content.isEmpty()) {
-            _fileUsable = _folder.replace(filePath(), QByteArrayLiteral("{}"));
-        } else if (_fileUsable) {
-            // Unreadable content is left as it is until the next write replaces it.
-            auto parsed = parseStoredJson(content);
-            if (parsed.is_discarded())
-                ok = false;
-            else if (parsed.is_object())
-                _map = std::move(parsed);
-        }
+        // Unreadable content is left as it is until the next write replaces it.
+        auto parsed = parseStoredJson(file.bytes);
+        if (parsed.is_discarded())
+            ok = false;
+        else if (parsed.is_object())
+            _map = std::move(parsed);
+    }
+    if (writeEmpty) {
+        ok = _folder.replace(filePath(), QByteArrayLiteral("{}"));
+        if (!ok)
+            scheduleRetry();
     }
 
     // Changes made while loading go on top of what the file held, and are written.
@@ -95,8 +109,10 @@ void KeyValueStore::change(Change change)
 
 void KeyValueStore::enqueueWrite()
 {
-    if (!_fileUsable)
+    if (!_ready)
         return;
+    // The newest map carries every change, a failed one's included.
+    _retry.stop();
     const std::string text = _map.dump();
     _queue.emplace_back(text.data(), static_cast<qsizetype>(text.size()));
     if (_queue.size() == 1)
@@ -109,11 +125,31 @@ void KeyValueStore::writeNext()
         return;
     const bool ok = _folder.replace(filePath(), _queue.front());
     _queue.erase(_queue.begin());
+    if (ok)
+        _retryDelayMs = kFirstRetryMs;
+    else if (_queue.empty())
+        scheduleRetry();
     emit written(ok);
     if (!_queue.empty())
         QTimer::singleShot(0, this, &KeyValueStore::writeNext);
     else
         emit idle();
+}
+
+void KeyValueStore::scheduleRetry()
+{
+    _retry.start(_retryDelayMs);
+    _retryDelayMs = std::min(_retryDelayMs * 2, kLastRetryMs);
+}
+
+void KeyValueStore::flush()
+{
+    if (!_ready || (_queue.empty() && !_retry.isActive()))
+        return;
+    _retry.stop();
+    _queue.clear();
+    const std::string text = _map.dump();
+    (void)_folder.replace(filePath(), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace tarnel

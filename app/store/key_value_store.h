@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
@@ -23,6 +24,8 @@ public:
 
     // Loading starts on the next turn of the event loop.
     KeyValueStore(const DocumentsFolder &folder, QString fileName, QObject *parent = nullptr);
+    // Writes what a failed write left out, once more.
+    ~KeyValueStore() override;
 
     [[nodiscard]] bool isReady() const { return _ready; }
     [[nodiscard]] QString filePath() const;
@@ -33,6 +36,10 @@ public:
 
     // True while file writes are waiting or running.
     [[nodiscard]] bool writing() const { return !_queue.empty(); }
+    // True while a failed write waits to be tried again.
+    [[nodiscard]] bool retrying() const { return _retry.isActive(); }
+    // Writes the map now when a write is waiting or failed; at quit.
+    void flush();
 
 signals:
     // Loading ended; false when the file's content was unreadable or the file unusable.
@@ -54,12 +61,19 @@ private:
     void change(Change change);
     void enqueueWrite();
     void writeNext();
+    void scheduleRetry();
+
+    // A failed write (disk full, the write lock held elsewhere) is tried again with the next
+    // change, after a delay that grows, and at quit.
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLastRetryMs = 60'000;
 
     const DocumentsFolder &_folder;
     QString _fileName;
     Json _map = Json::object();
     bool _ready = false;
-    bool _fileUsable = false;
+    QTimer _retry;
+    int _retryDelayMs = kFirstRetryMs;
     std::vector<Change> _beforeReady;
     std::vector<QByteArray> _queue;
 };

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     world.store.removeAll();
     if (!world.folder.replace(path, file))
         return 0;
-    if (const auto all = world.store.readAll()) {
+    if (const auto all = world.store.readAll().documents) {
         // The export writes out what was read.
         (void)all->dump();
         for (const auto &[name, document] : all->items())

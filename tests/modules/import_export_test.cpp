@@ -1,9 +1,11 @@
 #include "modules/import_export/import_export.h"
 #include "support/context_fixture.h"
+#include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
 
 #include <QDir>
+#include <functional>
 
 using namespace tarnel;
 using namespace tarnel::test;
@@ -223,4 +225,83 @@ TEST_F(BackupTest, ReadFileIsEmptyForWhatIsNotUtf8Text)
     ASSERT_TRUE(backup.writeFile(QStringLiteral("QUJD")));
     EXPECT_EQ(backup.readFile(), QStringLiteral("QUJD"));
     EXPECT_EQ(backup.localFile(), backupFile());
+}
+
+TEST_F(BackupTest, ExportFromAFolderThatCannotBeReadWholeFailsAndKeepsTheOldBackup)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> exportIt;
+    } cases[] = {
+        {"the folder cannot be listed",
+         [this] {
+             ASSERT_TRUE(context.documents().removeAll());
+             writeBytes(accountFolder(), "not a folder");
+             EXPECT_FALSE(backup.backupExport(QStringLiteral("pw")));
+         }},
+        {"a document cannot be opened",
+         [this] {
+             // Room for the folder, none for its first document.
+             const DescriptorLimit limit(1);
+             EXPECT_FALSE(backup.backupExport(QStringLiteral("pw")));
+         }},
+    };
+    for (const auto &[name, exportIt] : cases) {
+        SCOPED_TRACE(name);
+        QDir(accountFolder()).removeRecursively();
+        QFile::remove(accountFolder());
+        for (const char *id : {"aaaaaaaa1", "aaaaaaaa2", "aaaaaaaa3"})
+            ASSERT_TRUE(records.save(record(QString::fromLatin1(id))));
+        ASSERT_TRUE(backup.backupExport(QStringLiteral("pw")));
+        const QByteArray before = readBytes(backupFile());
+        fakes.notifier->notices.clear();
+
+        exportIt();
+        EXPECT_EQ(fakes.notifier->notices, QStringList());
+        EXPECT_EQ(readBytes(backupFile()), before);
+    }
+}
+
+TEST_F(BackupTest, ABackupThatIsNoSaneFileIsUnreadable)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString &path) { return makeFifo(path); }},
+        {"a socket", [](const QString &path) { return makeSocketFile(path); }},
+        {"over 16 MiB", [](const QString &path) {
+             writeOversizedJson(path, 16 * 1024 * 1024 + 1);
+             return true;
+         }},
+    };
+    ASSERT_TRUE(records.save(record(QStringLiteral("stored001"))));
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(backupFile());
+        ASSERT_TRUE(make(backupFile()));
+        fakes.notifier->notices.clear();
+        EXPECT_EQ(backup.readFile(), QString());
+        backup.backupImport(QStringLiteral("pw"));
+        EXPECT_EQ(fakes.notifier->notices, QStringList({kBad, kError}));
+        EXPECT_EQ(storedIds(), QStringList{QStringLiteral("stored001")});
+        // An export replaces it with a real backup.
+        ASSERT_TRUE(backup.backupExport(QStringLiteral("pw")));
+        EXPECT_FALSE(backup.readFile().isEmpty());
+    }
+}
+
+TEST_F(BackupTest, ImportTakesRecordsWithNullTextParts)
+{
+    const Json plain{{"id", "nulls0001"}, {"title", "JBSWY3DPEHPK3PXP"}, {"issuer", nullptr},
+                     {"account", nullptr}, {"time", 1},  {"done", false},
+                     {"updatetime", 1}};
+    writeBackup(Json{{"/tarnel_auth/nulls0001",
+                      Json{{"id", "nulls0001"},
+                           {"data", envelope(plain, QString()).toStdString()}}}});
+    backup.backupImport(QStringLiteral("pw"));
+    EXPECT_EQ(fakes.notifier->notices, QStringList({kGood, kDone}));
+    EXPECT_EQ(storedIds(), QStringList{QStringLiteral("nulls0001")});
 }

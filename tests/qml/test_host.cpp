@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -144,6 +146,28 @@ void TestHost::failWrites(bool fail)
 QString TestHost::clipboard()
 {
     return QGuiApplication::clipboard()->text();
+}
+
+int TestHost::startListener()
+{
+    if (_listener == nullptr) {
+        _listener = new QTcpServer(this);
+        connect(_listener, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *const peer = _listener->nextPendingConnection()) {
+                ++_listenerHits;
+                peer->close();
+                peer->deleteLater();
+            }
+        });
+        if (!_listener->listen(QHostAddress::LocalHost))
+            return 0;
+    }
+    return _listener->serverPort();
+}
+
+void TestHost::lockSession() const
+{
+    _fakes.session->lock();
 }
 
 void TestHost::attach(QQmlEngine &engine)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QQmlEngine;
+class QTcpServer;
 
 // What a QML test sees of the fakes behind its engine: the clock to set, the system appearance
 // to switch and the notices raised.
@@ -54,6 +55,12 @@ public:
     // The system clipboard's text.
     Q_INVOKABLE [[nodiscard]] static QString clipboard();
 
+    // A listener on loopback that counts the connections made to it; returns its port.
+    Q_INVOKABLE int startListener();
+    Q_INVOKABLE [[nodiscard]] int listenerHits() const { return _listenerHits; }
+    // Says that the desktop session locked.
+    Q_INVOKABLE void lockSession() const;
+
     // Installs fresh fakes into the engine and registers the "TestHost" singleton for it.
     static void attach(QQmlEngine &engine);
 
@@ -61,4 +68,6 @@ private:
     QQmlEngine &_engine;
     tarnel::test::FakeServices _fakes;
     QString _s3Endpoint;
+    QTcpServer *_listener = nullptr;
+    int _listenerHits = 0;
 };

@@ -53,4 +53,20 @@ TestCase {
         compare(dark.titleFontSize, 18)
         compare(dark.bodyFontSize, 10)
     }
+
+    // The desktop locks: an unlocked program shows the PIN screen at once; a locked one stays.
+    function test_locksWhenTheSessionLocks() {
+        const app = createTemporaryObject(appComponent, testCase)
+        const pin = app.stack.currentItem
+        TestHost.lockSession()
+        compare(app.stack.currentItem, pin)
+
+        PasswordSingleton.password = "1234"
+        pin.openHome()
+        tryVerify(() => app.stack.currentItem.objectName === "homePage" && !app.stack.busy)
+        TestHost.lockSession()
+        compare(PasswordSingleton.password, "")
+        tryVerify(() => app.stack.currentItem.objectName === "pinRoute" && !app.stack.busy)
+        compare(app.stack.depth, 1)
+    }
 }

@@ -191,4 +191,41 @@ TestCase {
         verify(brightness(open.pixel(below.x, below.y)) < brightness(closed.pixel(below.x, below.y)),
                "a shadow under the menu")
     }
+
+    // Names from files, backups and buckets are drawn as they are: markup in them is text, and
+    // an image address in them is never fetched.
+    function test_userTextIsPlainText() {
+        const port = TestHost.startListener()
+        verify(port > 0)
+        const issuer = `Evil<img src="http://127.0.0.1:${port}/p.png">`
+        const account = `<b>me</b><img src="http://127.0.0.1:${port}/q.png">`
+        verify(page.home.add("JBSWY3DPEHPK3PXP", issuer, account))
+        tryCompare(findChild(page, "accountList"), "count", 1)
+        const shown = card(0)
+        const texts = []
+        const collect = item => {
+            if (item.textFormat !== undefined && item.text !== undefined)
+                texts.push(item)
+            for (const child of item.children)
+                collect(child)
+        }
+        collect(shown)
+        const issuerText = texts.find(t => t.text === issuer)
+        const accountText = texts.find(t => t.text === account)
+        verify(issuerText !== undefined && accountText !== undefined)
+        for (const text of texts)
+            compare(text.textFormat, Text.PlainText, text.text)
+        // Drawn literally: as wide as the characters, not as a picture.
+        verify(issuerText.contentWidth > 0)
+
+        // A search for it shows it the same way.
+        mouseClick(findChild(page, "searchButton"))
+        findChild(page, "searchField").controller.text = "evil<"
+        page.refreshList()
+        compare(cards(), [issuer])
+        grabImage(page)
+        mouseClick(findChild(page, "cancelSearchButton"))
+        wait(200)
+        compare(TestHost.listenerHits(), 0)
+    }
 }

@@ -274,8 +274,17 @@ TestCase {
     }
 
     function test_logoutLocks() {
-        openOptions()
+        addAccounts(["GitHub"])
+        home().home.copy(0)
+        verify(TestHost.clipboard().length === 6)
+        const options = openOptions()
+        fillCloud(serverValues("logout"))
+        type("localPassword", "typed")
+        const holders = ["localPassword"].concat(cloudFields).map(name => input(name).controller)
         press("logout")
+        for (const holder of holders)
+            compare(holder.text, "")
+        compare(TestHost.clipboard(), "")
         tryVerify(() => stack.depth === 1 && !stack.busy)
         compare(stack.currentItem.objectName, "pinRoute")
         compare(PasswordSingleton.password, "")

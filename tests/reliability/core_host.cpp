@@ -97,7 +97,7 @@ int start(const QString &folder)
     ExtAuthData records(context.documents(), crypto, *services.random, *services.clock);
     int accounts = 0;
     int unreadable = 0;
-    if (const auto all = context.documents().readAll()) {
+    if (const auto all = context.documents().readAll().documents) {
         for (const auto &[path, document] : all->items())
             ++(records.readBack(document) ? accounts : unreadable);
     }

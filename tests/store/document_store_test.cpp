@@ -5,6 +5,8 @@
 #include "support/files.h"
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <QSignalSpy>
 
 using namespace tarnel;
@@ -194,7 +196,7 @@ TEST_F(AccountStoreTest, DeletingAndWipingAreQuietAndTheFolderComesBack)
     ASSERT_TRUE(records.save(record(QStringLiteral("two000000"))));
     EXPECT_TRUE(context.documents().removeAll());
     EXPECT_FALSE(QDir(accountFolder()).exists());
-    EXPECT_EQ(context.documents().readAll(), std::nullopt);
+    EXPECT_EQ(context.documents().readAll().documents, std::nullopt);
     ASSERT_TRUE(records.save(record(QStringLiteral("three0000"))));
     EXPECT_EQ(filesBelow(accountFolder()), QStringList{QStringLiteral("three0000")});
 }
@@ -228,4 +230,82 @@ TEST_F(AccountStoreTest, LeftoverTemporaryFilesAreRemovedAtStart)
     AppContext restarted(fakes.services());
     EXPECT_EQ(filesBelow(documentsPath()),
               QStringList({QStringLiteral(".tarnel-auth.lock"), QStringLiteral("keep.txt")}));
+}
+
+TEST_F(AccountStoreTest, EntriesThatAreNotSaneFilesAreSkippedAndTheRestShow)
+{
+    ASSERT_TRUE(records.save(record(QStringLiteral("good00001"))));
+    ASSERT_TRUE(records.save(record(QStringLiteral("good00002"))));
+    const QByteArray good = readBytes(accountFolder() + QStringLiteral("/good00002"));
+    // Each would be a readable account by its content, but is no regular file of sane size.
+    ASSERT_TRUE(makeFifo(accountFolder() + QStringLiteral("/fifo")));
+    ASSERT_TRUE(makeSocketFile(accountFolder() + QStringLiteral("/socket")));
+    writeOversizedJson(accountFolder() + QStringLiteral("/huge"), 64 * 1024 + 1);
+    writeBytes(documentsPath() + QStringLiteral("/outside"), good);
+    ASSERT_TRUE(QFile::link(documentsPath() + QStringLiteral("/outside"),
+                            accountFolder() + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::remove(accountFolder() + QStringLiteral("/good00002")));
+
+    std::vector<QString> ids = readBackIds();
+    EXPECT_EQ(ids, std::vector<QString>{QStringLiteral("good00001")});
+    const auto all = context.documents().readAll();
+    EXPECT_TRUE(all.complete);
+    ASSERT_TRUE(all.documents.has_value());
+    EXPECT_EQ(all.documents->size(), 1u);
+    EXPECT_TRUE(all.documents->contains("/tarnel_auth/good00001"));
+}
+
+TEST_F(AccountStoreTest, NullTextPartsReadAsEmptyButANullIdStaysUnreadable)
+{
+    const auto store = [&](const char *name, const Json &plain) {
+        const Json document{
+            {"id", name},
+            {"data", crypto.encrypt(QString::fromStdString(plain.dump()), QString()).toStdString()}};
+        writeBytes(accountFolder() + u'/' + QLatin1String(name),
+                   QByteArray::fromStdString(document.dump()));
+    };
+    store("nulls0001", Json{{"id", "nulls0001"},
+                            {"title", "JBSWY3DPEHPK3PXP"},
+                            {"issuer", nullptr},
+                            {"account", nullptr},
+                            {"time", 1},
+                            {"done", false},
+                            {"updatetime", 1}});
+    store("nulls0002", Json{{"id", "nulls0002"}, {"title", nullptr}, {"issuer", "Only"}});
+    store("nullid001", Json{{"id", nullptr}, {"title", "JBSWY3DPEHPK3PXP"}});
+    store("boolean01", Json{{"id", "boolean01"}, {"issuer", false}});
+
+    std::vector<QString> ids = readBackIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, std::vector<QString>({QStringLiteral("nulls0001"), QStringLiteral("nulls0002")}));
+    for (const auto &held : context.authData().authDataMap()) {
+        if (*held->id == u"nulls0001") {
+            EXPECT_EQ(held->issuer, QString());
+            EXPECT_EQ(held->account, QString());
+        } else {
+            EXPECT_EQ(held->title, QString());
+            EXPECT_EQ(held->issuer, QStringLiteral("Only"));
+        }
+    }
+}
+
+TEST_F(AccountStoreTest, AccountFolderIsPrivateWhoeverMadeIt)
+{
+    // Read before the first account, as an export does.
+    (void)context.documents().readAll();
+    EXPECT_EQ(modeOf(accountFolder()), 0700u);
+    ASSERT_TRUE(QFile::setPermissions(accountFolder(), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadGroup |
+                                                           QFile::ExeGroup | QFile::ReadOther |
+                                                           QFile::ExeOther));
+    ASSERT_EQ(modeOf(accountFolder()), 0755u);
+    ASSERT_TRUE(records.save(record(QStringLiteral("good00001"))));
+    EXPECT_EQ(modeOf(accountFolder()), 0700u);
+
+    // The data folder too, at start.
+    ASSERT_TRUE(QFile::setPermissions(documentsPath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadOther |
+                                                           QFile::ExeOther));
+    const FixedDocumentsDirectory data(documentsPath());
+    EXPECT_EQ(modeOf(documentsPath()), 0700u);
 }

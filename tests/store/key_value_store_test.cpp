@@ -4,7 +4,13 @@
 #include "support/file_size_limit.h"
 #include "support/files.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tarnel;
 using namespace tarnel::test;
@@ -153,4 +159,98 @@ TEST_F(SettingsTest, ChangesMadeWhileLoadingAreKept)
     ASSERT_TRUE(ready.wait(5000));
     settle(store);
     EXPECT_EQ(readBytes(settingsPath()), QByteArray(R"({"encodePass":"t","boolbio":true})"));
+}
+
+TEST_F(SettingsTest, WhatIsNoSaneFileAtThePathIsDiscardedAndReplaced)
+{
+    const QByteArray token = R"({"encodePass":"t"})";
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &dataFolder, const QString &path)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString &, const QString &path) { return makeFifo(path); }},
+        {"a socket", [](const QString &, const QString &path) { return makeSocketFile(path); }},
+        {"over 1 MiB",
+         [](const QString &, const QString &path) {
+             writeOversizedJson(path, 1024 * 1024 + 1);
+             return true;
+         }},
+        {"a symlink to settings elsewhere",
+         [&token](const QString &dataFolder, const QString &path) {
+             writeBytes(dataFolder + QStringLiteral("/elsewhere"), token);
+             return QFile::link(dataFolder + QStringLiteral("/elsewhere"), path);
+         }},
+    };
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        FakeServices fresh;
+        const QString path = fresh.folder.path() + QStringLiteral("/tarnel-auth");
+        ASSERT_TRUE(make(fresh.folder.path(), path));
+        AppContext freshContext(fresh.services());
+        KeyValueStore &store = freshContext.settings();
+        QSignalSpy ready(&store, &KeyValueStore::ready);
+        ASSERT_TRUE(ready.wait(5000));
+        EXPECT_FALSE(ready.value(0).value(0).toBool());
+        MyLocalStorage storage(store);
+        EXPECT_EQ(storage.getEncodePass(), std::nullopt);
+
+        storage.setEnableBio();
+        settle(store);
+        EXPECT_EQ(readBytes(path), QByteArray(R"({"boolbio":true})"));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        if (QFile::exists(fresh.folder.path() + QStringLiteral("/elsewhere"))) {
+            EXPECT_EQ(readBytes(fresh.folder.path() + QStringLiteral("/elsewhere")), token);
+        }
+    }
+}
+
+TEST_F(SettingsTest, AWriteLockHeldElsewhereFailsAtOnceAndTheWriteIsRetried)
+{
+    // The settings file exists but is empty: loading must write "{}", and cannot.
+    writeBytes(settingsPath(), QByteArray());
+    const QString lockPath = documentsPath() + QStringLiteral("/.tarnel-auth.lock");
+    const int other = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    // Another open file description: to flock it is another process.
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+
+    KeyValueStore &store = loaded();
+    MyLocalStorage storage(store);
+    EXPECT_TRUE(store.retrying());
+    QSignalSpy written(&store, &KeyValueStore::written);
+    storage.setEncodePass(QStringLiteral("dG9rZW4="));
+    settle(store);
+    ASSERT_EQ(written.count(), 1);
+    EXPECT_FALSE(written.value(0).value(0).toBool());
+    EXPECT_EQ(readBytes(settingsPath()), QByteArray());
+    EXPECT_TRUE(store.retrying());
+
+    ::flock(other, LOCK_UN);
+    ::close(other);
+    ASSERT_TRUE(written.wait(5000));
+    EXPECT_TRUE(written.last().value(0).toBool());
+    EXPECT_EQ(readBytes(settingsPath()), QByteArray(R"({"encodePass":"dG9rZW4="})"));
+    EXPECT_FALSE(store.retrying());
+}
+
+TEST_F(SettingsTest, AFailedWriteIsMadeGoodAtQuit)
+{
+    FakeServices fresh;
+    const QString path = fresh.folder.path() + QStringLiteral("/tarnel-auth");
+    {
+        // The program's context ends with its window at quit.
+        AppContext quitting(fresh.services());
+        KeyValueStore &store = quitting.settings();
+        QSignalSpy ready(&store, &KeyValueStore::ready);
+        ASSERT_TRUE(ready.wait(5000));
+        {
+            const FileSizeLimit full(1);
+            MyLocalStorage(store).setEncodePass(QStringLiteral("dG9rZW4="));
+            settle(store);
+        }
+        EXPECT_EQ(readBytes(path), QByteArray("{}"));
+        ASSERT_TRUE(store.retrying());
+    }
+    EXPECT_EQ(readBytes(path), QByteArray(R"({"encodePass":"dG9rZW4="})"));
 }

@@ -15,6 +15,12 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 [[nodiscard]] QStringList filesBelow(const QString &folder);
 // The permission bits of a path.
 [[nodiscard]] unsigned modeOf(const QString &path);
+// Entries a hostile program could leave at one of our paths; each returns true when made.
+bool makeFifo(const QString &path);
+bool makeSocketFile(const QString &path);
+// A file of `size` bytes of valid JSON (an object padded with spaces).
+void writeOversizedJson(const QString &path, qint64 size);
+
 // Runs the event loop until the condition holds or a few seconds pass.
 bool waitFor(const std::function<bool()> &condition);
 

@@ -3,9 +3,8 @@
 #include "app_context.h"
 #include "main.h"
 #include "models/account_tools.h"
+#include "modules/session/secret_clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace tarnel {
 
@@ -35,7 +34,8 @@ void HomeScreenQml::copy(int row)
     AppContext *context = contextOf(this);
     if (!_model || context == nullptr)
         return;
-    QGuiApplication::clipboard()->setText(_model->codeAt(row));
+    if (SecretClipboard *const clipboard = SecretClipboard::of(this))
+        clipboard->copy(_model->codeAt(row));
     context->services().notifier->message(QStringLiteral("Copied!"));
 }
 

@@ -1,5 +1,6 @@
 #include "cloud_backup.h"
 
+#include "modules/crypto/wipe.h"
 #include "platform/s3/s3_client.h"
 #include "store/documents_folder.h"
 
@@ -88,19 +89,35 @@ void CloudBackup::importFromCloud(const S3storageModel &record, const QString &p
         client->deleteLater();
         return done();
     }
-    connect(client, &s3::S3Client::finished, this,
-            [this, client, download, password](const QString &error) {
-                client->deleteLater();
-                const bool replaced = error.isEmpty() && replaceBackup(*download);
-                if (!replaced) {
-                    download->remove();
-                } else {
-                    _localImport(password);
-                }
-                emit importFinished();
-            });
+    // A buffer of its own, which the wipe reaches.
+    _importPasswords[client] = QString(password.constData(), password.size());
+    connect(client, &s3::S3Client::finished, this, [this, client, download](const QString &error) {
+        client->deleteLater();
+        QString typed = std::exchange(_importPasswords[client], QString());
+        _importPasswords.erase(client);
+        const bool replaced = error.isEmpty() && replaceBackup(*download);
+        if (!replaced)
+            download->remove();
+        else
+            _localImport(typed);
+        wipe(typed);
+        emit importFinished();
+    });
     client->getObject(record.bucket.value_or(QString()), QString::fromLatin1(kObjectName),
                       *download);
+}
+
+void CloudBackup::cancel()
+{
+    for (s3::S3Client *const client : findChildren<s3::S3Client *>(Qt::FindDirectChildrenOnly)) {
+        client->disconnect(this);
+        // Its download file goes with it.
+        client->deleteLater();
+        client->setParent(nullptr);
+    }
+    for (auto &[client, password] : _importPasswords)
+        wipe(password);
+    _importPasswords.clear();
 }
 
 bool CloudBackup::replaceBackup(QTemporaryFile &download) const

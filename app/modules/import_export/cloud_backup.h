@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 
 class QTemporaryFile;
 
@@ -37,6 +38,8 @@ public:
     // Download, then local import; a failed download shows nothing and leaves the backup file
     // as it was.
     void importFromCloud(const S3storageModel &record, const QString &password);
+    // Ends every running transfer without a word, and wipes the passwords they held.
+    void cancel();
 
 signals:
     void exportFinished();
@@ -48,6 +51,8 @@ private:
     const PlatformServices _services;
     const LocalExport _localExport;
     const LocalImport _localImport;
+    // The backup password of each running import, kept until its download has arrived.
+    std::map<const QObject *, QString> _importPasswords;
 };
 
 } // namespace tarnel

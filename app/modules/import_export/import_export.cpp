@@ -7,8 +7,8 @@
 #include "platform/notifier.h"
 #include "store/document_store.h"
 #include "store/documents_folder.h"
+#include "store/regular_file.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace tarnel {
@@ -43,21 +43,24 @@ bool ImportExport::writeFile(const QString &text)
 
 QString ImportExport::readFile() const
 {
-    QFile file(localFile());
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead file = readRegularFile(localFile(), kMaxBackupBytes);
+    if (!file.read())
         return {};
-    const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (file.error() != QFileDevice::NoError || decoder.hasError())
+    QString text = decoder.decode(file.bytes);
+    if (decoder.hasError())
         return {};
     return text;
 }
 
 bool ImportExport::backupExport(const QString &password)
 {
+    // A backup made from a folder that could not be read whole would silently lose accounts.
     const auto snapshot = _store.readAll();
-    const std::string text = snapshot ? snapshot->dump() : std::string("null");
+    if (!snapshot.complete)
+        return false;
+    const std::string text =
+        snapshot.documents ? snapshot.documents->dump() : std::string("null");
     const QString envelope = _crypto.encrypt(QString::fromStdString(text), password);
     if (envelope.isEmpty() || !writeFile(envelope))
         return false;

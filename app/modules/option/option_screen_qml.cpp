@@ -17,7 +17,16 @@ constexpr auto kCloudKey = "s3storagedata";
 
 OptionScreenQml::OptionScreenQml(QObject *parent) : QObject(parent) {}
 
-OptionScreenQml::~OptionScreenQml() = default;
+OptionScreenQml::~OptionScreenQml()
+{
+    forgetSecrets();
+}
+
+void OptionScreenQml::forgetSecrets()
+{
+    if (_cloud)
+        _cloud->cancel();
+}
 
 void OptionScreenQml::componentComplete()
 {

@@ -45,6 +45,9 @@ public:
 
     // Deletes the account folder and forgets every loaded account.
     Q_INVOKABLE void dataDelete();
+    // Ends a running cloud transfer without a word and wipes the secrets it held; at Logout,
+    // Delete and when the screen goes.
+    Q_INVOKABLE void forgetSecrets();
 
 signals:
     // One cloud transfer ended (its notices are out).

@@ -4,9 +4,11 @@
 #include "s3_xml.h"
 #include "sigv4.h"
 
+#include "modules/crypto/wipe.h"
+#include "store/regular_file.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -52,7 +54,9 @@ std::unique_ptr<S3Client> S3Client::create(const QString &endpoint, const QStrin
 
 S3Client::S3Client(Checked, QString host, QString accessKey, QString secretKey,
                    const S3Transport &transport)
-    : _host(std::move(host)), _accessKey(std::move(accessKey)), _secretKey(std::move(secretKey)),
+    : _host(std::move(host)), _accessKey(std::move(accessKey)),
+      // A buffer of its own, so that wiping it at the end reaches every byte this client used.
+      _secretKey(secretKey.constData(), secretKey.size()),
       _transport(transport), _ssl(QSslConfiguration::defaultConfiguration())
 {
     _ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -82,12 +86,10 @@ void S3Client::putObjectFromFile(const QString &bucket, const QString &key, cons
         return;
     if (!isValidBucketName(bucket))
         return finish(QStringLiteral("InvalidBucketName"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxObjectBytes)
+    FileRead file = readRegularFile(path, kMaxObjectBytes);
+    if (!file.read())
         return finish(QStringLiteral("FileUnreadable"));
-    QByteArray body = file.read(kMaxObjectBytes + 1);
-    if (file.error() != QFileDevice::NoError || body.size() > kMaxObjectBytes)
-        return finish(QStringLiteral("FileUnreadable"));
+    QByteArray body = std::move(file.bytes);
 
     withRegion(bucket, [this, bucket, key, body = std::move(body)](const QByteArray &region) {
         const QByteArray md5 = QCryptographicHash::hash(body, QCryptographicHash::Md5).toBase64();
@@ -223,6 +225,16 @@ bool S3Client::consume(QNetworkReply &reply)
         }
     }
     return true;
+}
+
+S3Client::~S3Client()
+{
+    _deadline.stop();
+    if (_reply) {
+        _reply->disconnect(this);
+        _reply->abort();
+    }
+    wipe(_secretKey);
 }
 
 void S3Client::abortWith(const QString &error)

@@ -47,6 +47,10 @@ public:
     // Asks the bucket for its region, then sends the file's bytes as the object.
     S3Client(Checked, QString host, QString accessKey, QString secretKey,
              const S3Transport &transport);
+    // A request still running is dropped without a word; the secret key is wiped.
+    ~S3Client() override;
+    S3Client(const S3Client &) = delete;
+    S3Client &operator=(const S3Client &) = delete;
 
     void putObjectFromFile(const QString &bucket, const QString &key, const QString &path);
     // Asks the bucket for its region, then streams the object's bytes into `sink`, which must
@@ -85,7 +89,7 @@ private:
 
     const QString _host;
     const QString _accessKey;
-    const QString _secretKey;
+    QString _secretKey;
     const S3Transport _transport;
     QSslConfiguration _ssl;
     QNetworkAccessManager _manager;

@@ -26,6 +26,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "Tarnel Auth"
             font.pixelSize: 23

@@ -33,6 +33,7 @@ Item {
         onClicked: root.pressed()
 
         contentItem: Text {
+            textFormat: Text.PlainText
             text: root.icon
             font.family: root.iconFamily
             font.pixelSize: root.iconSize

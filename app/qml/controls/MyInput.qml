@@ -92,6 +92,7 @@ Item {
 
     Text {
         id: iconGlyph
+        textFormat: Text.PlainText
         visible: root.icon !== ""
         x: 12
         anchors.verticalCenter: field.verticalCenter
@@ -115,6 +116,7 @@ Item {
 
         Text {
             id: labelInk
+            textFormat: Text.PlainText
             x: 4
             text: root.labelText
             font.pixelSize: 12
@@ -125,6 +127,7 @@ Item {
     Text {
         id: message
         objectName: "errorMessage"
+        textFormat: Text.PlainText
         visible: root.errorText !== ""
         x: 12
         y: field.y + field.height + 4

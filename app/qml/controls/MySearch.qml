@@ -56,6 +56,7 @@ TextField {
 
     Text {
         objectName: "errorMessage"
+        textFormat: Text.PlainText
         visible: root.errorText !== ""
         anchors.top: parent.bottom
         anchors.topMargin: 2

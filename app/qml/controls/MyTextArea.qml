@@ -13,6 +13,7 @@ Column {
     spacing: 10
 
     Text {
+        textFormat: Text.PlainText
         width: root.width
         text: root.title
         wrapMode: Text.Wrap
@@ -21,6 +22,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         width: root.width
         text: root.text
         wrapMode: Text.Wrap

@@ -4,6 +4,7 @@ import App
 
 // The title of our dialogs, in the theme's large title size.
 Label {
+    textFormat: Text.PlainText
     padding: 24
     bottomPadding: 8
     font.pixelSize: Theme.current.titleFontSize

@@ -30,6 +30,7 @@ Dialog {
     }
 
     Label {
+        textFormat: Text.PlainText
         width: parent.width
         text: "To use this feature, install the application on your IOS or Android smartphone."
         wrapMode: Text.Wrap

@@ -41,6 +41,7 @@ Dialog {
     }
 
     Label {
+        textFormat: Text.PlainText
         width: parent.width
         text: "Are you sure you want to delete data?"
         wrapMode: Text.Wrap

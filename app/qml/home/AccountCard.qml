@@ -21,6 +21,7 @@ Rectangle {
 
     Text {
         id: iconText
+        textFormat: Text.PlainText
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         width: 32
@@ -43,6 +44,7 @@ Rectangle {
         width: (root.width - iconText.width - 40) * 4 / 6
 
         Text {
+            textFormat: Text.PlainText
             anchors.top: parent.top
             width: parent.width
             elide: Text.ElideRight
@@ -52,6 +54,7 @@ Rectangle {
             color: Theme.current.onSurface
         }
         Text {
+            textFormat: Text.PlainText
             anchors.bottom: parent.bottom
             width: parent.width
             elide: Text.ElideRight
@@ -64,6 +67,7 @@ Rectangle {
 
     Text {
         objectName: "code"
+        textFormat: Text.PlainText
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter

@@ -36,6 +36,7 @@ Item {
             Accessible.ignored: true
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "Tarnel Auth"
             font.pixelSize: 16
@@ -63,6 +64,7 @@ Item {
 
         Text {
             objectName: "countdown"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.searchMode && root.countdown <= 30
             text: root.countdown

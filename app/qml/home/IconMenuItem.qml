@@ -15,6 +15,7 @@ MenuItem {
         spacing: 12
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.glyph
             font.family: Icons.family
@@ -22,6 +23,7 @@ MenuItem {
             color: Theme.current.onSurface
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             font.pixelSize: 14

@@ -70,6 +70,7 @@ Item {
 
     Text {
         objectName: "emptyText"
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: home.model !== null && home.model.empty
         text: "The list is empty"

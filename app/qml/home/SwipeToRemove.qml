@@ -32,6 +32,7 @@ SwipeDelegate {
             color: "#F44336"
 
             Text {
+                textFormat: Text.PlainText
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter

@@ -43,18 +43,29 @@ Item {
     }
 
     function onPressedLock() {
-        PasswordSingleton.password = ""
+        root.forgetSecrets()
+        Session.logout()
         root.openPin()
     }
 
     function onPressedDelete() {
         DialogYesNo.show(root, () => {
+            root.forgetSecrets()
             settings.clearAll()
             option.dataDelete()
-            PasswordSingleton.password = ""
+            Session.logout()
             DialogYesNo.close(true)
             root.openPin()
         })
+    }
+
+    // A running transfer ends first; nothing typed here outlives the lock.
+    function forgetSecrets() {
+        option.forgetSecrets()
+        for (const holder of [_formControllerPassword, _formControllerStorageUrl,
+                              _formControllerStorageAccess, _formControllerStorageSecret,
+                              _formControllerStorageBucket])
+            holder.text = ""
     }
 
     // By its URL, for the same reason the PIN screen opens the home screen so: nothing here
@@ -65,6 +76,13 @@ Item {
 
     OptionScreen {
         id: option
+    }
+    // The desktop locked: the root shows the PIN screen; what ran here ends first.
+    Connections {
+        target: Session
+        function onLockRequested() {
+            root.forgetSecrets()
+        }
     }
     MyLocalStorage {
         id: settings

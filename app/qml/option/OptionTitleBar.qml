@@ -27,6 +27,7 @@ Item {
             onPressed: root.back()
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             leftPadding: root.canGoBack ? 0 : 8
             text: "Options"

@@ -28,6 +28,7 @@ Rectangle {
             spacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Icons.fingerprint
                 font.family: Icons.family
@@ -36,6 +37,7 @@ Rectangle {
                 Accessible.ignored: true
             }
             Label {
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap

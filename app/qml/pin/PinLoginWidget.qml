@@ -24,6 +24,7 @@ Item {
             width: column.width
         }
         Label {
+            textFormat: Text.PlainText
             text: "Unlock:"
             color: Theme.current.onBackground
         }

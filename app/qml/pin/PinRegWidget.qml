@@ -35,6 +35,7 @@ Item {
                 spacing: 8
 
                 Label {
+                    textFormat: Text.PlainText
                     text: "Create password:"
                     color: Theme.current.onBackground
                 }
@@ -50,6 +51,7 @@ Item {
                     field.onAccepted: root.go()
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Retry password:"
                     color: Theme.current.onBackground
                 }

@@ -1,0 +1,32 @@
+#include "wipe.h"
+
+#include <openssl/crypto.h>
+
+namespace tarnel {
+
+namespace {
+
+template<typename Text>
+void wipeText(Text &text)
+{
+    auto &data = text.data_ptr();
+    // Literals live in read-only memory and shared buffers belong to others too.
+    if (data.isMutable() && !data.needsDetach())
+        OPENSSL_cleanse(data.data(), static_cast<std::size_t>(data.size) * sizeof(*data.data()));
+    // Keeps an unshared buffer, now all zeros, until the holder lets it go.
+    text.resize(0);
+}
+
+} // namespace
+
+void wipe(QString &text)
+{
+    wipeText(text);
+}
+
+void wipe(QByteArray &bytes)
+{
+    wipeText(bytes);
+}
+
+} // namespace tarnel

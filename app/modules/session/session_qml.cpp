@@ -1,0 +1,35 @@
+#include "session_qml.h"
+
+#include "app_context.h"
+#include "main.h"
+#include "secret_clipboard.h"
+
+#include <QPointer>
+
+namespace tarnel {
+
+SessionQml::SessionQml(AppContext &context, QObject *parent) : QObject(parent), _context(context)
+{
+    context.services().session->onLock([guard = QPointer<SessionQml>(this)] {
+        if (guard && !guard->_context.password().password().isEmpty())
+            emit guard->lockRequested();
+    });
+}
+
+SessionQml *SessionQml::create(QQmlEngine *engine, QJSEngine *)
+{
+    AppContext *const context = contextOf(engine);
+    if (context == nullptr)
+        return nullptr;
+    // Owned by the engine, which ends before the context it holds.
+    return new SessionQml(*context);
+}
+
+void SessionQml::logout()
+{
+    if (SecretClipboard *const clipboard = SecretClipboard::of(this))
+        clipboard->forget();
+    _context.password().setPassword(QString());
+}
+
+} // namespace tarnel

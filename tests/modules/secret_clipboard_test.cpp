@@ -1,0 +1,121 @@
+#include "modules/session/secret_clipboard.h"
+
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace tarnel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What another program reads from the X clipboard: xclip's output, nothing when it failed.
+// The event loop runs meanwhile, since this program must answer xclip's request.
+std::optional<QByteArray> readClipboard(const char *target = nullptr)
+{
+    QStringList arguments{QStringLiteral("-o"), QStringLiteral("-selection"),
+                          QStringLiteral("clipboard")};
+    if (target != nullptr)
+        arguments << QStringLiteral("-t") << QString::fromLatin1(target);
+    QProcess xclip;
+    QEventLoop loop;
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    xclip.start(QStringLiteral("xclip"), arguments);
+    loop.exec();
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
+        return std::nullopt;
+    return xclip.readAllStandardOutput();
+}
+
+void copyFromAnotherProgram(const QByteArray &text)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.write(text);
+    xclip.closeWriteChannel();
+    // xclip keeps serving the text from a child of its own.
+    ASSERT_TRUE(xclip.waitForFinished(10'000));
+}
+
+// Runs the event loop until the clipboard as others see it holds `expected`, or a deadline.
+bool clipboardBecomes(const std::optional<QByteArray> &expected)
+{
+    QDeadlineTimer deadline(10'000);
+    while (readClipboard() != expected) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class SecretClipboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(clipboardBecomes(std::nullopt));
+    }
+};
+
+} // namespace
+
+TEST_F(SecretClipboardTest, ACodeIsMarkedSecretAndForgottenAfterTheDelay)
+{
+    SecretClipboard clipboard(300ms);
+    clipboard.copy(QStringLiteral("123456"));
+    const auto targets = readClipboard("TARGETS");
+    ASSERT_TRUE(targets.has_value());
+    EXPECT_TRUE(targets->contains(SecretClipboard::kHintType)) << targets->toStdString();
+    EXPECT_EQ(readClipboard(SecretClipboard::kHintType), QByteArray("secret"));
+    EXPECT_EQ(readClipboard(), QByteArray("123456"));
+
+    EXPECT_TRUE(clipboardBecomes(std::nullopt));
+}
+
+TEST_F(SecretClipboardTest, WhatTheUserCopiedSinceIsLeftAlone)
+{
+    SecretClipboard clipboard(300ms);
+    clipboard.copy(QStringLiteral("123456"));
+    ASSERT_EQ(readClipboard(), QByteArray("123456"));
+    copyFromAnotherProgram("a note of the user's");
+    ASSERT_TRUE(clipboardBecomes(QByteArray("a note of the user's")));
+
+    clipboard.forget();
+    QEventLoop loop;
+    QTimer::singleShot(600, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(readClipboard(), QByteArray("a note of the user's"));
+}
+
+TEST_F(SecretClipboardTest, LogoutAndQuitForgetAtOnce)
+{
+    {
+        SecretClipboard clipboard;
+        clipboard.copy(QStringLiteral("111111"));
+        ASSERT_EQ(readClipboard(), QByteArray("111111"));
+        // Logout.
+        clipboard.forget();
+        EXPECT_EQ(readClipboard(), std::nullopt);
+
+        clipboard.copy(QStringLiteral("222222"));
+        ASSERT_EQ(readClipboard(), QByteArray("222222"));
+    }
+    // The program ended with a code on the clipboard.
+    EXPECT_EQ(readClipboard(), std::nullopt);
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
