@@ -78,7 +78,7 @@ public:
     {
         if (_process.state() == QProcess::NotRunning)
             return;
-        ::kill(static_cast<pid_t>(_process.processId()), SIGCONT);
+        send(SIGCONT);
         end();
         _process.kill();
         _process.waitForFinished(kPatienceMs);
@@ -88,7 +88,12 @@ public:
 
     [[nodiscard]] bool started() { return _process.waitForStarted(kPatienceMs); }
     void go() { _process.write("go\n"); }
-    void send(int number) { ::kill(static_cast<pid_t>(_process.processId()), number); }
+    void send(int number)
+    {
+        // Never pid 0: that would signal this whole process group.
+        if (const auto pid = static_cast<pid_t>(_process.processId()); pid > 0)
+            ::kill(pid, number);
+    }
 
     // Ends a start that runs, as Quit would.
     bool end()
