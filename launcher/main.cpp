@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <sys/resource.h>
 
 int main(int argc, char *argv[])
@@ -23,10 +24,17 @@ int main(int argc, char *argv[])
 
     // Decided before anything touches the data directory.
     const tarnel::FixedDocumentsDirectory data(tarnel::defaultDocumentsPath());
-    SingleInstance instance(
-        SingleInstance::socketPathFor(data.path(), SingleInstance::runtimeDirectory()));
-    if (!instance.claim())
+    SingleInstance instance(data.path(), SingleInstance::runtimeDirectory());
+    switch (instance.claim()) {
+    case SingleInstance::Outcome::Running:
+        break;
+    case SingleInstance::Outcome::BroughtForward:
         return 0;
+    case SingleInstance::Outcome::NoAnswer:
+    case SingleInstance::Outcome::NoLock:
+        std::fprintf(stderr, "%s\n", qUtf8Printable(instance.refusal()));
+        return 1;
+    }
 
     MainWindow mainWindow;
     if (!mainWindow.load())

@@ -1,73 +1,319 @@
+#include "instance_lock.h"
 #include "single_instance.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tarnel::launcher {
 namespace {
 
-// A socket file whose program has ended: bound, never listened on, closed, left behind.
-void leaveStaleSocket(const QString &path)
+using Outcome = SingleInstance::Outcome;
+
+// Only guards against a hang; nothing here measures how long anything takes.
+constexpr int kPatienceMs = 30000;
+
+// A socket at path that is not ours: with listening, a live foreign program that never answers;
+// without, a file left by a program that ended. Closed (not removed) when this ends.
+class Squatter
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray bytes = QFile::encodeName(path);
-    ASSERT_LT(static_cast<std::size_t>(bytes.size()), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
-    ::close(fd);
-    ASSERT_TRUE(QFile::exists(path));
-}
+public:
+    Squatter(const QString &path, bool listening) : _fd(::socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = QFile::encodeName(path);
+        if (_fd < 0 || static_cast<std::size_t>(bytes.size()) >= sizeof(address.sun_path))
+            return;
+        std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        _bound = ::bind(_fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0 &&
+                 (!listening || ::listen(_fd, 8) == 0);
+        if (!listening) {
+            ::close(_fd);
+            _fd = -1;
+        }
+    }
+    ~Squatter()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    Squatter(const Squatter &) = delete;
+    Squatter &operator=(const Squatter &) = delete;
+    [[nodiscard]] bool bound() const { return _bound; }
+
+private:
+    int _fd;
+    bool _bound = false;
+};
+
+// Another start of the program, reduced to its guard, in a process of its own.
+class Start
+{
+public:
+    Start(const QString &folder, const QString &runtimeDirectory)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (runtimeDirectory.isEmpty())
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory);
+        _process.setProcessEnvironment(environment);
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(QStringLiteral(TARNEL_SINGLE_INSTANCE_HELPER), {folder});
+    }
+    ~Start()
+    {
+        if (_process.state() == QProcess::NotRunning)
+            return;
+        send(SIGCONT);
+        end();
+        _process.kill();
+        _process.waitForFinished(kPatienceMs);
+    }
+    Start(const Start &) = delete;
+    Start &operator=(const Start &) = delete;
+
+    [[nodiscard]] bool started() { return _process.waitForStarted(kPatienceMs); }
+    void go() { _process.write("go\n"); }
+    void send(int number)
+    {
+        // Never pid 0: that would signal this whole process group.
+        if (const auto pid = static_cast<pid_t>(_process.processId()); pid > 0)
+            ::kill(pid, number);
+    }
+
+    // Ends a start that runs, as Quit would.
+    bool end()
+    {
+        _process.closeWriteChannel();
+        return _process.waitForFinished(kPatienceMs);
+    }
+
+    // The next line it prints. Runs this process's event loop meanwhile, so that a guard held
+    // here can answer.
+    [[nodiscard]] std::string line()
+    {
+        while (!_process.canReadLine()) {
+            QSignalSpy output(&_process, &QProcess::readyReadStandardOutput);
+            if (_process.canReadLine())
+                break;
+            if (!output.wait(kPatienceMs))
+                return "(nothing)";
+        }
+        return _process.readLine().trimmed().toStdString();
+    }
+
+private:
+    QProcess _process;
+};
 
 class SingleInstanceTest : public ::testing::Test
 {
 protected:
-    QTemporaryDir _folder;
-    QString socketPath() const { return _folder.filePath(QStringLiteral("tarnel-auth-test")); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(_root.isValid());
+        const QString root = QFileInfo(_root.path()).canonicalFilePath();
+        _data = root + QStringLiteral("/data");
+        _run = root + QStringLiteral("/run");
+        _link = root + QStringLiteral("/link");
+        ASSERT_TRUE(QDir().mkdir(_data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QDir().mkdir(_run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QFile::link(_data, _link));
+    }
+
+    QString lockPath() const
+    {
+        return _data + QLatin1Char('/') + QLatin1String(SingleInstance::kLockFileName);
+    }
+
+    QTemporaryDir _root;
+    QString _data; // canonical
+    QString _run;  // a private runtime folder
+    QString _link; // a symlink to _data
 };
 
-TEST_F(SingleInstanceTest, SecondStartEndsAndBringsTheFirstForward)
+TEST_F(SingleInstanceTest, LaterStartsBringTheRunningOneForward)
 {
-    SingleInstance first(socketPath());
-    ASSERT_TRUE(first.claim());
-    QSignalSpy forward(&first, &SingleInstance::activationRequested);
-
-    SingleInstance second(socketPath());
-    EXPECT_FALSE(second.claim());
-    EXPECT_TRUE(forward.wait());
-
-    // The first keeps its place for every later start.
-    SingleInstance third(socketPath());
-    EXPECT_FALSE(third.claim());
-    EXPECT_TRUE(forward.wait());
+    struct Case
+    {
+        const char *name;
+        bool firstThroughLink;
+        bool firstHasRuntime;
+        bool laterThroughLink;
+        bool laterHaveRuntime;
+    };
+    const Case cases[] = {
+        {"same path and runtime folder", false, true, false, true},
+        {"no runtime folder for any", false, false, false, false},
+        {"runtime folder for the first only", false, true, false, false},
+        {"runtime folder for the later only", false, false, false, true},
+        {"later through a symlink", false, true, true, true},
+        {"first through a symlink, no runtime folder", true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start first(c.firstThroughLink ? _link : _data, c.firstHasRuntime ? _run : QString());
+        first.go();
+        ASSERT_EQ(first.line(), "running");
+        // Every later start, not only the next one.
+        for (int later = 0; later < 2; ++later) {
+            SingleInstance start(c.laterThroughLink ? _link : _data,
+                                 c.laterHaveRuntime ? _run : QString());
+            EXPECT_EQ(start.claim(), Outcome::BroughtForward);
+            EXPECT_EQ(first.line(), "forward");
+        }
+        EXPECT_TRUE(first.end());
+    }
 }
 
-TEST_F(SingleInstanceTest, StaleSocketIsReplaced)
+TEST_F(SingleInstanceTest, HolderThatDoesNotAnswerKeepsTheFolder)
 {
-    leaveStaleSocket(socketPath());
-    SingleInstance first(socketPath());
-    ASSERT_TRUE(first.claim());
-    SingleInstance second(socketPath());
-    EXPECT_FALSE(second.claim());
+    // The lock taken by a program that is not listening (yet, or any more).
+    {
+        InstanceLock other(lockPath());
+        ASSERT_EQ(other.tryLock(), InstanceLock::State::Held);
+        SingleInstance start(_data, _run);
+        EXPECT_EQ(start.claim(), Outcome::NoAnswer);
+        EXPECT_EQ(start.refusal(), QStringLiteral("Tarnel Auth is already running on %1, but does "
+                                                  "not answer; not starting a second copy.")
+                                       .arg(_data));
+    }
+    // A stopped program still listens: the connection lands in its backlog, no answer comes.
+    Start first(_data, _run);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    first.send(SIGSTOP);
+    SingleInstance start(_link, QString());
+    EXPECT_EQ(start.claim(), Outcome::NoAnswer);
+    EXPECT_TRUE(start.refusal().contains(_data)) << start.refusal().toStdString();
+    first.send(SIGCONT);
+}
+
+TEST_F(SingleInstanceTest, SquattedSocketDoesNotStopAStartWhoseLockIsFree)
+{
+    struct Case
+    {
+        const char *name;
+        bool listening;
+        bool hasRuntime;
+    };
+    const Case cases[] = {
+        {"socket left by an ended program", false, true},
+        {"foreign listener in the runtime folder", true, true},
+        {"foreign listener in the data folder", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString runtime = c.hasRuntime ? _run : QString();
+        const Squatter squatter(SingleInstance::socketPathFor(_data, runtime), c.listening);
+        ASSERT_TRUE(squatter.bound());
+
+        Start first(_data, runtime);
+        first.go();
+        ASSERT_EQ(first.line(), "running");
+        // The holder took the name back, so it can still be brought forward.
+        SingleInstance later(_data, runtime);
+        EXPECT_EQ(later.claim(), Outcome::BroughtForward);
+        EXPECT_EQ(first.line(), "forward");
+        EXPECT_TRUE(first.end());
+    }
 }
 
 TEST_F(SingleInstanceTest, EndedProgramLeavesRoomForTheNext)
 {
-    {
-        SingleInstance first(socketPath());
-        ASSERT_TRUE(first.claim());
+    const int ends[] = {0, SIGKILL};
+    for (const int end : ends) {
+        SCOPED_TRACE(end == 0 ? "quit" : "killed");
+        {
+            Start first(_data, _run);
+            first.go();
+            ASSERT_EQ(first.line(), "running");
+            if (end == 0)
+                ASSERT_TRUE(first.end());
+            else
+                first.send(end);
+        }
+        // A killed program leaves its socket and its note behind; neither is trusted.
+        SingleInstance next(_link, _run);
+        ASSERT_EQ(next.claim(), Outcome::Running);
+        QSignalSpy forward(&next, &SingleInstance::activationRequested);
+        Start later(_data, QString());
+        later.go();
+        EXPECT_EQ(later.line(), "forwarded");
+        EXPECT_EQ(forward.count(), 1);
     }
-    SingleInstance next(socketPath());
-    EXPECT_TRUE(next.claim());
+}
+
+TEST_F(SingleInstanceTest, StartsAtTheSameMomentRunOnce)
+{
+    // Spelled four ways; real processes, since that is how two starts meet.
+    std::vector<std::unique_ptr<Start>> starts;
+    starts.push_back(std::make_unique<Start>(_data, _run));
+    starts.push_back(std::make_unique<Start>(_link, _run));
+    starts.push_back(std::make_unique<Start>(_data, QString()));
+    starts.push_back(std::make_unique<Start>(_link, QString()));
+    for (const auto &start : starts)
+        ASSERT_TRUE(start->started());
+    for (const auto &start : starts)
+        start->go();
+
+    Start *running = nullptr;
+    int forwarded = 0;
+    for (const auto &start : starts) {
+        const std::string outcome = start->line();
+        if (outcome == "running") {
+            EXPECT_EQ(running, nullptr) << "two starts run on one folder";
+            running = start.get();
+        } else {
+            EXPECT_EQ(outcome, "forwarded");
+            ++forwarded;
+        }
+    }
+    ASSERT_NE(running, nullptr);
+    for (int request = 0; request < forwarded; ++request)
+        EXPECT_EQ(running->line(), "forward");
+}
+
+TEST_F(SingleInstanceTest, LockFileIsPrivateAndOfItsOwn)
+{
+    SingleInstance instance(_link, QString());
+    ASSERT_EQ(instance.claim(), Outcome::Running);
+    EXPECT_EQ(instance.folder(), _data);
+    struct stat status
+    {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lockPath()).constData(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0600U);
+    // The write lock of the data files stays theirs alone.
+    EXPECT_FALSE(QFile::exists(_data + QStringLiteral("/.tarnel-auth.lock")));
+    InstanceLock other(_link + QLatin1Char('/') + QLatin1String(SingleInstance::kLockFileName));
+    EXPECT_EQ(other.tryLock(), InstanceLock::State::Busy);
+}
+
+TEST_F(SingleInstanceTest, LockFileIsNeverFollowed)
+{
+    const QString elsewhere = _root.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(elsewhere, lockPath()));
+    SingleInstance instance(_data, _run);
+    EXPECT_EQ(instance.claim(), Outcome::NoLock);
+    EXPECT_TRUE(
+        instance.refusal().startsWith(QStringLiteral("Tarnel Auth cannot lock ") + lockPath()))
+        << instance.refusal().toStdString();
+    EXPECT_FALSE(QFile::exists(elsewhere));
 }
 
 TEST(SingleInstanceSocket, NamedFromTheDataDirectory)
@@ -86,6 +332,7 @@ TEST(SingleInstanceSocket, NamedFromTheDataDirectory)
 TEST(SingleInstanceSocket, RuntimeDirectoryOnlyWhenPrivate)
 {
     QTemporaryDir run;
+    const QString canonical = QFileInfo(run.path()).canonicalFilePath();
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     struct Case
     {
@@ -105,7 +352,7 @@ TEST(SingleInstanceSocket, RuntimeDirectoryOnlyWhenPrivate)
     for (const Case &c : cases) {
         ASSERT_TRUE(QFile::setPermissions(run.path(), c.permissions));
         qputenv("XDG_RUNTIME_DIR", c.value.toLocal8Bit());
-        EXPECT_EQ(SingleInstance::runtimeDirectory(), c.used ? c.value : QString()) << c.name;
+        EXPECT_EQ(SingleInstance::runtimeDirectory(), c.used ? canonical : QString()) << c.name;
     }
     qputenv("XDG_RUNTIME_DIR", saved);
 }

@@ -1,0 +1,111 @@
+#include "instance_lock.h"
+
+#include <QFile>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnel::launcher {
+
+namespace {
+
+// The note is one path; anything longer is not ours.
+constexpr std::size_t kNoteLimit = 4096;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+InstanceLock::InstanceLock(QString path) : _path(std::move(path)) {}
+
+InstanceLock::~InstanceLock()
+{
+    if (_fd >= 0)
+        ::close(_fd);
+}
+
+bool InstanceLock::open()
+{
+    if (_fd >= 0)
+        return true;
+    const QByteArray name = QFile::encodeName(_path);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                    S_IRUSR | S_IWUSR);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        _error = systemError(errno);
+        return false;
+    }
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        _error = QStringLiteral("not a regular file");
+        ::close(fd);
+        return false;
+    }
+    _fd = fd;
+    return true;
+}
+
+InstanceLock::State InstanceLock::tryLock()
+{
+    if (_held)
+        return State::Held;
+    if (!open())
+        return State::Failed;
+    int result = 0;
+    do {
+        result = ::flock(_fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        _held = true;
+        return State::Held;
+    }
+    if (errno == EWOULDBLOCK)
+        return State::Busy;
+    _error = systemError(errno);
+    return State::Failed;
+}
+
+bool InstanceLock::writeNote(const QByteArray &note)
+{
+    if (!_held || ::ftruncate(_fd, 0) != 0)
+        return false;
+    std::size_t written = 0;
+    while (written < static_cast<std::size_t>(note.size())) {
+        const ssize_t count =
+            ::pwrite(_fd, note.constData() + written,
+                     static_cast<std::size_t>(note.size()) - written, static_cast<off_t>(written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+QByteArray InstanceLock::readNote() const
+{
+    if (_fd < 0)
+        return {};
+    std::array<char, kNoteLimit> buffer{};
+    ssize_t count = 0;
+    do {
+        count = ::pread(_fd, buffer.data(), buffer.size(), 0);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0 || static_cast<std::size_t>(count) == buffer.size())
+        return {};
+    return QByteArray(buffer.data(), static_cast<qsizetype>(count));
+}
+
+} // namespace tarnel::launcher
