@@ -26,9 +26,10 @@ public:
     virtual ~BiometricCheck() = default;
     // Nothing when the platform gave an answer outside the known ones.
     virtual void canAuthenticate(std::function<void(std::optional<CanAuthenticate>)> done) = 0;
-    // Asks for a finger, showing the prompt while it waits.
+    // Asks for a finger, showing the prompt only while a reader waits for one; `done` is called
+    // once. One verification at a time: while one runs, another ends at once without a prompt.
     virtual void verify(const QString &prompt, std::function<void(Verification)> done) = 0;
-    // Ends a running verification with UserCancel.
+    // Ends the running verification with UserCancel.
     virtual void cancel() = 0;
 
     // Where the prompt goes while a verification waits for a finger; the empty text hides it.

@@ -133,3 +133,41 @@ TEST_F(BioTest, ReadOutcomes)
     fakes.clock->advance(6'000'000);
     EXPECT_EQ(readBack(), QString());
 }
+
+// The screen that asked for a read ends it when it goes; the write of a registration goes on.
+TEST_F(BioTest, CancelReadEndsOnlyAWaitingRead)
+{
+    opened();
+    check.results = {std::nullopt};
+    bool stored = false;
+    bio.write(QStringLiteral("1234"), [&](bool result) { stored = result; });
+    bio.cancelRead();
+    ASSERT_TRUE(check.waiting());
+    check.finish(Verification::Confirmed);
+    EXPECT_TRUE(stored);
+
+    // Cancelled by hand or by the end of its Bio: no answer comes, the check stops waiting.
+    const std::pair<const char *, std::function<void(Bio &)>> ends[] = {
+        {"cancelled", [](Bio &entry) { entry.cancelRead(); }},
+        {"destroyed", [](Bio &) {}},
+    };
+    for (const auto &[name, end] : ends) {
+        fakes.clock->advance(6'000'000);
+        check.results = {std::nullopt};
+        bool answered = false;
+        {
+            Bio screen(QLatin1String(Bio::kDefaultName), storage, check, *fakes.notifier,
+                       context.settings(), *fakes.clock);
+            screen.init();
+            screen.read([&](const std::optional<QString> &) { answered = true; });
+            ASSERT_TRUE(check.waiting()) << name;
+            end(screen);
+        }
+        EXPECT_FALSE(check.waiting()) << name;
+        EXPECT_FALSE(answered) << name;
+    }
+
+    // The next read asks and answers as before.
+    fakes.clock->advance(6'000'000);
+    EXPECT_EQ(readBack(), QStringLiteral("1234"));
+}

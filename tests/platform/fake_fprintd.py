@@ -1,7 +1,8 @@
 '''A fingerprint service with one reader, for tests on a private session bus.
 
 Properties steer it: the manager's HasDevice, the reader's Enrolled fingers and Scenario, the
-status VerifyStart reports ("verify-match", "verify-no-match", or "none" to wait for ever).
+status VerifyStart reports ("verify-match", "verify-no-match", or "none" to wait for ever), and
+ClaimError, the error Claim answers with (none when empty).
 '''
 
 import dbus
@@ -26,8 +27,12 @@ def load(mock, parameters):
     mock.AddObject(DEVICE_OBJ, DEVICE_IFACE, {
         'Enrolled': dbus.Array(['right-index-finger'], signature='s'),
         'Scenario': 'verify-match',
+        'ClaimError': '',
     }, [
-        ('Claim', 's', '', ''),
+        ('Claim', 's', '',
+         f'error = self.props["{DEVICE_IFACE}"]["ClaimError"]\n'
+         'if error:\n'
+         '    raise dbus.exceptions.DBusException("Cannot claim", name=error)'),
         ('Release', '', '', ''),
         ('VerifyStop', '', '', ''),
         ('ListEnrolledFingers', 's', 'as',

@@ -139,3 +139,34 @@ TEST_F(FprintdCheckTest, MatchNoMatchAndCancel)
     EXPECT_TRUE(waitUntil([] { return calls("Release") == 3 && calls("VerifyStop") == 3; }));
     EXPECT_EQ(prompts.last(), QString());
 }
+
+// The prompt is drawn only while a claimed reader waits for a finger; anything that ends the
+// check before that leaves no trace on screen, not even a flash.
+TEST_F(FprintdCheckTest, PromptOnlyForAClaimedReader)
+{
+    const QString prompt = QStringLiteral("Unlock to access data");
+    const std::tuple<const char *, std::function<void()>, Verification, QStringList> cases[] = {
+        {"claimed", [] {}, Verification::Confirmed, {prompt, QString()}},
+        {"claim refused",
+         [] {
+             setReader("ClaimError", QStringLiteral("net.reactivated.Fprint.Error.AlreadyInUse"));
+         },
+         Verification::Failed,
+         {}},
+        {"no reader",
+         [] {
+             set("/net/reactivated/Fprint/Manager", "net.reactivated.Fprint.Manager", "HasDevice",
+                 false);
+         },
+         Verification::Failed,
+         {}},
+        {"no service", [this] { TearDown(); }, Verification::Failed, {}},
+    };
+    for (const auto &[name, arrange, expected, shown] : cases) {
+        QStringList prompts;
+        check.setPromptHandler([&](const QString &text) { prompts.append(text); });
+        arrange();
+        EXPECT_EQ(verify(), expected) << name;
+        EXPECT_EQ(prompts, shown) << name;
+    }
+}

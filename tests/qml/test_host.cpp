@@ -20,6 +20,18 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The fake reader's answer named by a test; nothing for "wait".
+std::optional<tarnel::Verification> verification(const QString &answer)
+{
+    using tarnel::Verification;
+    if (answer == QLatin1String("wait"))
+        return std::nullopt;
+    return answer == QLatin1String("confirmed") ? Verification::Confirmed
+           : answer == QLatin1String("cancel")  ? Verification::UserCancel
+           : answer == QLatin1String("nomatch") ? Verification::NoMatch
+                                                : Verification::Failed;
+}
+
 void writeFile(const QString &path, const QString &content)
 {
     QFile file(path);
@@ -91,12 +103,18 @@ QStringList TestHost::bioPrompts() const
 
 void TestHost::queueVerification(const QString &answer)
 {
-    using tarnel::Verification;
-    const Verification result = answer == QLatin1String("confirmed") ? Verification::Confirmed
-                                : answer == QLatin1String("cancel")  ? Verification::UserCancel
-                                : answer == QLatin1String("nomatch") ? Verification::NoMatch
-                                                                     : Verification::Failed;
-    _fakes.biometrics->results.push_back(result);
+    _fakes.biometrics->results.push_back(verification(answer));
+}
+
+void TestHost::answerVerification(const QString &answer)
+{
+    if (const auto result = verification(answer))
+        _fakes.biometrics->finish(*result);
+}
+
+bool TestHost::verificationWaiting() const
+{
+    return _fakes.biometrics->waiting();
 }
 
 QString TestHost::settingsFile() const

@@ -39,8 +39,12 @@ public:
     [[nodiscard]] QString storedPin() const;
     void setStoredPin(const QString &pin);
     [[nodiscard]] QStringList bioPrompts() const;
-    // The next answer of the fake reader: "confirmed", "cancel", "nomatch" or "failed".
+    // The next answer of the fake reader: "confirmed", "cancel", "nomatch", "failed", or "wait"
+    // to leave the check waiting with its prompt on view until answerVerification().
     Q_INVOKABLE void queueVerification(const QString &answer);
+    Q_INVOKABLE void answerVerification(const QString &answer);
+    // Whether a check waits for a finger.
+    Q_INVOKABLE [[nodiscard]] bool verificationWaiting() const;
     // The settings file, as it is on disk now; and a way to put one there before it loads.
     Q_INVOKABLE [[nodiscard]] QString settingsFile() const;
     Q_INVOKABLE void writeSettingsFile(const QString &content);

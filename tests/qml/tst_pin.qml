@@ -12,12 +12,18 @@ TestCase {
     width: 340
     height: 500
 
+    // Made from a component, as the application does, so that the stack destroys it when the
+    // home screen replaces it.
+    Component {
+        id: pinComponent
+        PinRoute {}
+    }
     Component {
         id: stackComponent
         StackView {
             width: 340
             height: 500
-            initialItem: PinRoute {}
+            initialItem: pinComponent
         }
     }
 
@@ -35,6 +41,11 @@ TestCase {
         settings.clearAll()
         PasswordSingleton.password = ""
         noticesBefore = TestHost.notices.length
+    }
+
+    function cleanup() {
+        if (TestHost.verificationWaiting())
+            TestHost.answerVerification("failed")
     }
 
     function newNotices() {
@@ -174,5 +185,67 @@ TestCase {
         registered("1234")
         openPin()
         verify(!findChild(stack.currentItem, "bioButton").visible)
+    }
+
+    function pinRouteGone() {
+        return findChild(stack, "pinRoute") === null
+    }
+
+    // A read still waiting for a finger belongs to the PIN screen and ends with it, without a
+    // word: no prompt over the home screen, no "Password incorrect!".
+    function test_waitingReadEndsWithThePinScreen_data() {
+        return [
+            { tag: "unlocked by typing", typed: true },
+            { tag: "screen destroyed", typed: false },
+        ]
+    }
+
+    function test_waitingReadEndsWithThePinScreen(data) {
+        registered("1234")
+        TestHost.storedPin = "1234"
+        settings.setEnableBio()
+        openPin()
+        TestHost.queueVerification("wait")
+        press("bioButton")
+        compare(BiometricPrompt.text, "Unlock to access data")
+        verify(TestHost.verificationWaiting())
+
+        if (data.typed) {
+            type("pinInput", "1234")
+            keyClick(Qt.Key_Return)
+            tryCompare(stack.currentItem, "objectName", "homePage")
+            compare(BiometricPrompt.text, "")
+            tryVerify(pinRouteGone)
+            compare(newNotices(), ["Unlocked successfully!"])
+        } else {
+            stack.destroy()
+            tryVerify(() => stack === null)
+            compare(newNotices(), [])
+        }
+        verify(!TestHost.verificationWaiting())
+        verify(!BiometricPrompt.active)
+        compare(PasswordSingleton.password, data.typed ? "1234" : "")
+    }
+
+    // The write started by registration asks over the home screen and outlives the PIN screen.
+    function test_registrationWriteWaitsOverTheHomeScreen() {
+        TestHost.storedPin = ""
+        openPin()
+        TestHost.queueVerification("wait")
+        type("pinInput", "2468")
+        type("retryInput", "2468")
+        keyClick(Qt.Key_Return)
+        tryCompare(stack.currentItem, "objectName", "homePage")
+        tryVerify(pinRouteGone)
+        compare(BiometricPrompt.text, "Unlock to save data")
+        verify(TestHost.verificationWaiting())
+        compare(TestHost.storedPin, "")
+        verify(!settings.enableBio)
+
+        TestHost.answerVerification("confirmed")
+        compare(BiometricPrompt.text, "")
+        tryCompare(TestHost, "storedPin", "2468")
+        tryVerify(() => settings.enableBio)
+        compare(newNotices(), [])
     }
 }

@@ -6,6 +6,8 @@
 #include "platform/secure_storage.h"
 #include "store/key_value_store.h"
 
+#include <utility>
+
 namespace tarnel {
 
 Bio::Bio(QString name, SecureStorage &storage, BiometricCheck &check, Notifier &notifier,
@@ -17,6 +19,7 @@ Bio::Bio(QString name, SecureStorage &storage, BiometricCheck &check, Notifier &
 Bio::~Bio()
 {
     *_alive = false;
+    cancelRead();
 }
 
 void Bio::_checkAuthenticate(std::function<void(std::optional<CanAuthenticate>)> done)
@@ -87,32 +90,47 @@ void Bio::read(std::function<void(std::optional<QString>)> done)
         done(QString());
         return;
     }
-    verified(QLatin1String(kReadPrompt), [this, alive = _alive, done](Verification result) {
+    const quint64 generation = _readGeneration;
+    // Whoever cancelled the read no longer wants its answer.
+    const auto answer = [this, alive = _alive, generation, done](std::optional<QString> pin) {
+        if (*alive && _readGeneration == generation)
+            done(std::move(pin));
+    };
+    ++_readsChecking;
+    verified(QLatin1String(kReadPrompt), [this, generation, answer](Verification result) {
+        if (_readGeneration != generation)
+            return;
+        --_readsChecking;
         if (result == Verification::UserCancel) {
-            done(QString());
+            answer(QString());
             return;
         }
         if (result != Verification::Confirmed) {
-            done(std::nullopt);
+            answer(std::nullopt);
             return;
         }
-        _storage.read(_name, [alive, done](StorageStatus status, const QString &value) {
-            if (!*alive)
-                return;
+        _storage.read(_name, [answer](StorageStatus status, const QString &value) {
             switch (status) {
             case StorageStatus::Ok:
-                done(value);
+                answer(value);
                 break;
             case StorageStatus::Absent:
             case StorageStatus::UserCancel:
-                done(QString());
+                answer(QString());
                 break;
             case StorageStatus::Failed:
-                done(std::nullopt);
+                answer(std::nullopt);
                 break;
             }
         });
     });
+}
+
+void Bio::cancelRead()
+{
+    ++_readGeneration;
+    if (std::exchange(_readsChecking, 0) > 0)
+        _check.cancel();
 }
 
 } // namespace tarnel

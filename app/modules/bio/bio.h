@@ -48,6 +48,9 @@ public:
     // The stored PIN; the empty text when the entry is closed or empty or the user cancelled;
     // nothing on any other failure, which the user is not shown.
     void read(std::function<void(std::optional<QString>)> done);
+    // Ends a read that has not answered yet, and with it a check still waiting for its finger;
+    // its `done` is not called. A write is left to run.
+    void cancelRead();
 
     [[nodiscard]] bool isOpen() const { return _open; }
     [[nodiscard]] const QString &name() const { return _name; }
@@ -65,6 +68,10 @@ private:
     const Clock &_clock;
     bool _open = false;
     std::optional<qint64> _verifiedAt;
+    // A read answers only if no cancelRead() came since it started; this many of those reads
+    // still wait for the check.
+    quint64 _readGeneration = 0;
+    int _readsChecking = 0;
     // Callbacks may arrive after this object is gone; they check this first.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -10,13 +10,18 @@ namespace tarnel {
 
 BioQml::BioQml(QObject *parent) : QObject(parent), _name(QLatin1String(Bio::kDefaultName)) {}
 
-BioQml::~BioQml() = default;
+BioQml::~BioQml()
+{
+    // A read asks on behalf of this screen alone; a write, which holds the entry too, goes on.
+    cancelRead();
+}
 
 void BioQml::setName(const QString &name)
 {
     if (_name == name)
         return;
     _name = name;
+    cancelRead();
     _bio.reset();
     emit nameChanged();
 }
@@ -70,6 +75,12 @@ void BioQml::read()
         else
             emit self->readFailed();
     });
+}
+
+void BioQml::cancelRead()
+{
+    if (_bio)
+        _bio->cancelRead();
 }
 
 } // namespace tarnel

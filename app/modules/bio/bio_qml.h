@@ -28,6 +28,8 @@ public:
     // Ends in readFinished() with the PIN (empty when cancelled or nothing stored), or in
     // readFailed(), which the user is not shown.
     Q_INVOKABLE void read();
+    // Ends a waiting read without an answer, as when this object goes; a write runs on.
+    Q_INVOKABLE void cancelRead();
 
 signals:
     void nameChanged();

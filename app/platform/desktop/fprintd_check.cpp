@@ -100,9 +100,8 @@ void FprintdCheck::verify(const QString &prompt, std::function<void(Verification
         return;
     }
     _done = std::move(done);
-    showPrompt(prompt);
     _timeout.start();
-    defaultDevice([this](std::optional<QString> device, const QString &) {
+    defaultDevice([this, prompt](std::optional<QString> device, const QString &) {
         if (!_done)
             return;
         if (!device) {
@@ -110,7 +109,7 @@ void FprintdCheck::verify(const QString &prompt, std::function<void(Verification
             return;
         }
         call(*device, kDevice, QStringLiteral("Claim"), {QString()},
-             [this, path = *device](QDBusPendingCallWatcher &claim) {
+             [this, path = *device, prompt](QDBusPendingCallWatcher &claim) {
                  if (!_done)
                      return;
                  if (claim.isError()) {
@@ -120,6 +119,10 @@ void FprintdCheck::verify(const QString &prompt, std::function<void(Verification
                  _device = path;
                  _bus.connect(kService, path, kDevice, QStringLiteral("VerifyStatus"), this,
                               SLOT(onVerifyStatus(QString, bool)));
+                 // Only a claimed reader asks for a finger: without one, or with one that
+                 // another program holds, the prompt would only flash.
+                 _prompting = true;
+                 showPrompt(prompt);
                  call(path, kDevice, QStringLiteral("VerifyStart"), {QStringLiteral("any")},
                       [this](QDBusPendingCallWatcher &start) {
                           if (_done && start.isError())
@@ -163,7 +166,8 @@ void FprintdCheck::finish(Verification result)
             QDBusMessage::createMethodCall(kService, device, kDevice, QStringLiteral("Release"));
         _bus.call(release, QDBus::NoBlock);
     }
-    showPrompt(QString());
+    if (std::exchange(_prompting, false))
+        showPrompt(QString());
     std::exchange(_done, nullptr)(result);
 }
 

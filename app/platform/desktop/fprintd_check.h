@@ -38,6 +38,7 @@ private:
 
     QDBusConnection _bus;
     QString _device; // claimed while a verification runs
+    bool _prompting = false;
     std::function<void(Verification)> _done;
     QTimer _timeout;
 };

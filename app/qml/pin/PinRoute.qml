@@ -46,6 +46,9 @@ Item {
     // By its URL: a component declared here would die with this screen, and with it the
     // context that the home screen's own lists and dialogs are created in.
     function openHome() {
+        // A fingerprint read still waiting belongs to this screen: its prompt goes now, not
+        // when the screen is destroyed after the transition. A registration's write runs on.
+        bio.cancelRead()
         root.StackView.view.replace(null, Qt.resolvedUrl("../home/MyHomePage.qml"))
     }
 

@@ -2,6 +2,8 @@
 
 #include "platform/biometric_check.h"
 
+#include <QtGlobal>
+
 namespace tarnel {
 
 // Touch ID through LocalAuthentication; the system draws its own prompt.
@@ -14,6 +16,7 @@ public:
 
 private:
     void *_context = nullptr; // the running LAContext, retained
+    quint64 _started = 0;     // verifications started, to tell whose answer arrives
 };
 
 } // namespace tarnel

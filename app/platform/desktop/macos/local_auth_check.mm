@@ -48,9 +48,13 @@ void LocalAuthCheck::canAuthenticate(std::function<void(std::optional<CanAuthent
 
 void LocalAuthCheck::verify(const QString &prompt, std::function<void(Verification)> done)
 {
-    cancel();
+    if (_context != nullptr) {
+        done(Verification::Failed); // one finger at a time
+        return;
+    }
     LAContext *context = [[LAContext alloc] init];
     _context = context;
+    const quint64 started = ++_started;
     [context evaluatePolicy:LAPolicyDeviceOwnerAuthenticationWithBiometrics
             localizedReason:prompt.toNSString()
                       reply:^(BOOL success, NSError *error) {
@@ -60,7 +64,12 @@ void LocalAuthCheck::verify(const QString &prompt, std::function<void(Verificati
                                      : error.code == LAErrorAuthenticationFailed
                                          ? Verification::NoMatch
                                          : Verification::Failed;
-                        onUiThread([done, result] { done(result); });
+                        onUiThread([this, started, done, result] {
+                            // A later verification owns the context once this one was cancelled.
+                            if (started == _started)
+                                cancel();
+                            done(result);
+                        });
                       }];
 }
 
