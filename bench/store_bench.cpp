@@ -43,7 +43,7 @@ static void BM_ReadBack1000(benchmark::State &state)
     Filled filled(1000);
     for (auto _ : state) {
         filled.context.authData().clear();
-        const auto all = filled.context.documents().readAll();
+        const auto all = filled.context.documents().readAll().documents;
         for (const auto &[path, document] : all->items()) {
             if (auto record = filled.records.readBack(document))
                 filled.context.authData().insert(std::move(*record));

@@ -5,8 +5,8 @@
 #include "stored_json.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 namespace tarnel {
 

@@ -51,8 +51,8 @@ FileRead readOpened(int fd, qint64 maxBytes)
                 return withStatus(FileRead::Status::TooLarge);
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, maxBytes + 1));
         }
-        const ssize_t got = ::read(fd, bytes.data() + filled,
-                                   static_cast<std::size_t>(bytes.size() - filled));
+        const ssize_t got =
+            ::read(fd, bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -272,7 +272,8 @@ TEST_F(BackupTest, ABackupThatIsNoSaneFileIsUnreadable)
     } cases[] = {
         {"a FIFO", [](const QString &path) { return makeFifo(path); }},
         {"a socket", [](const QString &path) { return makeSocketFile(path); }},
-        {"over 16 MiB", [](const QString &path) {
+        {"over 16 MiB",
+         [](const QString &path) {
              writeOversizedJson(path, 16 * 1024 * 1024 + 1);
              return true;
          }},
@@ -295,12 +296,13 @@ TEST_F(BackupTest, ABackupThatIsNoSaneFileIsUnreadable)
 
 TEST_F(BackupTest, ImportTakesRecordsWithNullTextParts)
 {
-    const Json plain{{"id", "nulls0001"}, {"title", "JBSWY3DPEHPK3PXP"}, {"issuer", nullptr},
-                     {"account", nullptr}, {"time", 1},  {"done", false},
+    const Json plain{{"id", "nulls0001"}, {"title", "JBSWY3DPEHPK3PXP"},
+                     {"issuer", nullptr}, {"account", nullptr},
+                     {"time", 1},         {"done", false},
                      {"updatetime", 1}};
-    writeBackup(Json{{"/tarnel_auth/nulls0001",
-                      Json{{"id", "nulls0001"},
-                           {"data", envelope(plain, QString()).toStdString()}}}});
+    writeBackup(
+        Json{{"/tarnel_auth/nulls0001",
+              Json{{"id", "nulls0001"}, {"data", envelope(plain, QString()).toStdString()}}}});
     backup.backupImport(QStringLiteral("pw"));
     EXPECT_EQ(fakes.notifier->notices, QStringList({kGood, kDone}));
     EXPECT_EQ(storedIds(), QStringList{QStringLiteral("nulls0001")});

@@ -206,8 +206,8 @@ TestCase {
         const collect = item => {
             if (item.textFormat !== undefined && item.text !== undefined)
                 texts.push(item)
-            for (const child of item.children)
-                collect(child)
+            for (let i = 0; i < item.children.length; ++i)
+                collect(item.children[i])
         }
         collect(shown)
         const issuerText = texts.find(t => t.text === issuer)

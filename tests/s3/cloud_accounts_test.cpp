@@ -82,7 +82,7 @@ TEST(CloudAccounts, EveryAccountTravelsToAnotherInstallation)
                            QStringLiteral("Import completed successfully!")}));
     EXPECT_EQ(there.accounts(), here.accounts());
     ASSERT_EQ(there.accounts().size(), 25);
-    auto all = there.context.documents().readAll();
+    auto all = there.context.documents().readAll().documents;
     ASSERT_TRUE(all.has_value());
     for (const auto &[path, document] : all->items()) {
         const auto account = there.records.readBack(document);

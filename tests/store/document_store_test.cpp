@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <algorithm>
 #include <QSignalSpy>
+#include <algorithm>
 
 using namespace tarnel;
 using namespace tarnel::test;
@@ -260,7 +260,8 @@ TEST_F(AccountStoreTest, NullTextPartsReadAsEmptyButANullIdStaysUnreadable)
     const auto store = [&](const char *name, const Json &plain) {
         const Json document{
             {"id", name},
-            {"data", crypto.encrypt(QString::fromStdString(plain.dump()), QString()).toStdString()}};
+            {"data",
+             crypto.encrypt(QString::fromStdString(plain.dump()), QString()).toStdString()}};
         writeBytes(accountFolder() + u'/' + QLatin1String(name),
                    QByteArray::fromStdString(document.dump()));
     };
@@ -277,7 +278,8 @@ TEST_F(AccountStoreTest, NullTextPartsReadAsEmptyButANullIdStaysUnreadable)
 
     std::vector<QString> ids = readBackIds();
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, std::vector<QString>({QStringLiteral("nulls0001"), QStringLiteral("nulls0002")}));
+    EXPECT_EQ(ids,
+              std::vector<QString>({QStringLiteral("nulls0001"), QStringLiteral("nulls0002")}));
     for (const auto &held : context.authData().authDataMap()) {
         if (*held->id == u"nulls0001") {
             EXPECT_EQ(held->issuer, QString());
@@ -294,10 +296,9 @@ TEST_F(AccountStoreTest, AccountFolderIsPrivateWhoeverMadeIt)
     // Read before the first account, as an export does.
     (void)context.documents().readAll();
     EXPECT_EQ(modeOf(accountFolder()), 0700u);
-    ASSERT_TRUE(QFile::setPermissions(accountFolder(), QFile::ReadOwner | QFile::WriteOwner |
-                                                           QFile::ExeOwner | QFile::ReadGroup |
-                                                           QFile::ExeGroup | QFile::ReadOther |
-                                                           QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        accountFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     ASSERT_EQ(modeOf(accountFolder()), 0755u);
     ASSERT_TRUE(records.save(record(QStringLiteral("good00001"))));
     EXPECT_EQ(modeOf(accountFolder()), 0700u);

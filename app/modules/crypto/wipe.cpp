@@ -6,8 +6,7 @@ namespace tarnel {
 
 namespace {
 
-template<typename Text>
-void wipeText(Text &text)
+template <typename Text> void wipeText(Text &text)
 {
     auto &data = text.data_ptr();
     // Literals live in read-only memory and shared buffers belong to others too.

@@ -5,7 +5,6 @@
 #include "models/account_tools.h"
 #include "modules/session/secret_clipboard.h"
 
-
 namespace tarnel {
 
 HomeScreenQml::HomeScreenQml(QObject *parent) : QObject(parent) {}

@@ -59,8 +59,7 @@ bool ImportExport::backupExport(const QString &password)
     const auto snapshot = _store.readAll();
     if (!snapshot.complete)
         return false;
-    const std::string text =
-        snapshot.documents ? snapshot.documents->dump() : std::string("null");
+    const std::string text = snapshot.documents ? snapshot.documents->dump() : std::string("null");
     const QString envelope = _crypto.encrypt(QString::fromStdString(text), password);
     if (envelope.isEmpty() || !writeFile(envelope))
         return false;

@@ -1,10 +1,9 @@
 #include "s3_client.h"
 
+#include "modules/crypto/wipe.h"
 #include "s3_rules.h"
 #include "s3_xml.h"
 #include "sigv4.h"
-
-#include "modules/crypto/wipe.h"
 #include "store/regular_file.h"
 
 #include <QCryptographicHash>
@@ -56,8 +55,8 @@ S3Client::S3Client(Checked, QString host, QString accessKey, QString secretKey,
                    const S3Transport &transport)
     : _host(std::move(host)), _accessKey(std::move(accessKey)),
       // A buffer of its own, so that wiping it at the end reaches every byte this client used.
-      _secretKey(secretKey.constData(), secretKey.size()),
-      _transport(transport), _ssl(QSslConfiguration::defaultConfiguration())
+      _secretKey(secretKey.constData(), secretKey.size()), _transport(transport),
+      _ssl(QSslConfiguration::defaultConfiguration())
 {
     _ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!_transport.extraCaPem.isEmpty())
