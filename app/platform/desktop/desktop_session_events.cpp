@@ -1,5 +1,7 @@
 #include "desktop_session_events.h"
 
+#include "dbus_errors.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -22,13 +24,6 @@ const QString kAutoSessionPath = QStringLiteral("/org/freedesktop/login1/session
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kLockedHint = QStringLiteral("LockedHint");
 constexpr int kCallTimeoutMs = 5000;
-
-bool serviceMissing(const QString &error)
-{
-    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "fprintd_check.h"
 
+#include "dbus_errors.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -17,12 +19,10 @@ const QString kNoEnrolledPrints = QStringLiteral("net.reactivated.Fprint.Error.N
 constexpr int kCallTimeoutMs = 5000;
 constexpr int kVerifyTimeoutMs = 60000;
 
-bool serviceMissing(const QString &error)
+// No service or no reader: the machine has no fingerprint hardware for us.
+bool noReader(const QString &error)
 {
-    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
-           error == kNoSuchDevice;
+    return serviceMissing(error) || error == kNoSuchDevice;
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void FprintdCheck::canAuthenticate(std::function<void(std::optional<CanAuthentic
 {
     defaultDevice([this, done = std::move(done)](std::optional<QString> device, QString error) {
         if (!device) {
-            done(serviceMissing(error) ? CanAuthenticate::NoHardware
+            done(noReader(error) ? CanAuthenticate::NoHardware
                                        : CanAuthenticate::StatusUndetermined);
             return;
         }
