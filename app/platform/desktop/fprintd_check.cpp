@@ -76,7 +76,7 @@ void FprintdCheck::canAuthenticate(std::function<void(std::optional<CanAuthentic
     defaultDevice([this, done = std::move(done)](std::optional<QString> device, QString error) {
         if (!device) {
             done(noReader(error) ? CanAuthenticate::NoHardware
-                                       : CanAuthenticate::StatusUndetermined);
+                                 : CanAuthenticate::StatusUndetermined);
             return;
         }
         call(*device, kDevice, QStringLiteral("ListEnrolledFingers"), {QString()},
