@@ -38,10 +38,10 @@ TEST(S3Rules, Endpoints)
         {QStringLiteral("[::1]"), false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(isValidEndpoint(c.text), c.valid) << c.text.toStdString();
+        EXPECT_EQ(isValidHostName(c.text), c.valid) << c.text.toStdString();
 
     for (const QChar bad : QStringLiteral("`~!@#$%^&*()+={}[]|\\\"';:><?/"))
-        EXPECT_FALSE(isValidEndpoint(QStringLiteral("a") + bad + u'b'))
+        EXPECT_FALSE(isValidHostName(QStringLiteral("a") + bad + u'b'))
             << QString(bad).toStdString();
 }
 

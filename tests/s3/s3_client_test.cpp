@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace tarnel;
 using namespace tarnel::test;
@@ -55,7 +56,9 @@ protected:
 
 TEST_F(S3ClientTest, EndpointsAreCheckedAtCreationInLowerCase)
 {
-    EXPECT_EQ(S3Client::create(QStringLiteral("https://h"), {}, {}, transport), nullptr);
+    EXPECT_EQ(S3Client::create(QStringLiteral("ftp://h"), {}, {}, transport), nullptr);
+    EXPECT_EQ(S3Client::create(QStringLiteral("HTTP://S3.Example.COM"), {}, {}, transport),
+              nullptr);
     EXPECT_NE(S3Client::create(QStringLiteral("S3.Example.COM"), {}, {}, transport), nullptr);
 }
 
@@ -116,6 +119,20 @@ TEST_F(S3ClientTest, DefendsAgainstAMisbehavingServer)
         EXPECT_EQ(get(QString::fromLatin1(c.bucket)), QString::fromLatin1(c.error));
         EXPECT_LE(received.size(), S3Client::kMaxObjectBytes);
     }
+}
+
+// Qt keeps every header byte it is sent: a server that never ends its headers is cut off by the
+// header deadline, long before the request's own (and the test's safety limit of a minute).
+TEST_F(S3ClientTest, EndlessHeadersEndAtTheirOwnDeadline)
+{
+    transport = Servers::get().transportTo(Servers::get().hostilePort);
+    transport.timeout = std::chrono::minutes(5);
+    ASSERT_EQ(transport.headerTimeout, std::chrono::seconds(10)); // what the program uses
+    EXPECT_EQ(get(QStringLiteral("header-flood")), QStringLiteral("Timeout"));
+    EXPECT_TRUE(received.isEmpty());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    RecordProperty("peak_rss_kib", std::to_string(usage.ru_maxrss));
 }
 
 TEST_F(S3ClientTest, UploadsFailOnAMisbehavingServer)
