@@ -2,6 +2,7 @@
 #include "servers.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -130,9 +131,17 @@ TEST_F(S3ClientTest, EndlessHeadersEndAtTheirOwnDeadline)
     ASSERT_EQ(transport.headerTimeout, std::chrono::seconds(10)); // what the program uses
     EXPECT_EQ(get(QStringLiteral("header-flood")), QStringLiteral("Timeout"));
     EXPECT_TRUE(received.isEmpty());
+    // Not asserted: the figures depend on the machine. Peak and what is still held afterwards.
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     RecordProperty("peak_rss_kib", std::to_string(usage.ru_maxrss));
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                RecordProperty("rss_after_kib", line.mid(6).trimmed().toStdString());
+        }
+    }
 }
 
 TEST_F(S3ClientTest, UploadsFailOnAMisbehavingServer)
