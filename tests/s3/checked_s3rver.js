@@ -22,7 +22,7 @@ const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'ac
 
 // region: the bucket's region, enforced on every request's credential scope as AWS does, with
 //   AWS's AuthorizationHeaderMalformed answer naming it; the location request names it too.
-// location: how the location request is answered instead ([status, code]).
+// location: how the location request is answered instead ([status, code]), in any scope.
 // locationAnyScope: the location request is accepted in any region's scope (AWS's global host).
 // plain: HTTP without TLS.
 const fronts = [
@@ -77,7 +77,8 @@ function check(front, req, body) {
   const [, accessKey, day, region, signedNames, signature] = match;
   const secret = accounts[accessKey];
   if (secret === undefined) return [403, 'InvalidAccessKeyId'];
-  const scopeFree = front.locationAnyScope && isLocation(req);
+  // A service without the location request, or a key denied it, says so whatever the scope.
+  const scopeFree = (front.locationAnyScope || front.location) && isLocation(req);
   if (front.region && region !== front.region && !scopeFree) {
     const message = `The authorization header is malformed; the region '${region}' is wrong; expecting '${front.region}'`;
     return [400, 'AuthorizationHeaderMalformed', `<Message>${message}</Message><Region>${front.region}</Region>`];

@@ -20,9 +20,8 @@ namespace {
 struct Installation
 {
     explicit Installation(const QString &pin, std::optional<quint16> port = {})
+        : fakes(fakesFor(port))
     {
-        if (port)
-            fakes.s3.port = port;
         context.password().setPassword(pin);
     }
 
@@ -72,13 +71,16 @@ struct Installation
         return out;
     }
 
-    // Pointed at the test server before anything copies the services; a port given to the
-    // constructor replaces it before the first operation.
-    FakeServices fakes = [] {
+    // Pointed at the test server (the checked s3rver unless told) before anything copies the
+    // services.
+    static FakeServices fakesFor(std::optional<quint16> port)
+    {
         FakeServices made;
-        made.s3 = Servers::get().transportTo(Servers::get().s3Port);
+        made.s3 = Servers::get().transportTo(port.value_or(Servers::get().s3Port));
         return made;
-    }();
+    }
+
+    FakeServices fakes;
     AppContext context{fakes.services()};
     Crypto crypto{context.password(), *fakes.notifier, *fakes.clock};
     ExtAuthData records{context.documents(), crypto, *fakes.random, *fakes.clock};
