@@ -1,7 +1,9 @@
 'use strict';
-// s3rver on loopback behind an HTTPS front that does what s3rver does not: it refuses any request
-// whose AWS Signature Version 4, payload SHA-256 or Content-MD5 is wrong, then passes the rest on.
-// Usage: node checked_s3rver.js STATE_DIR  (reads key.pem and cert.pem there, writes s3.port)
+// s3rver on loopback behind fronts that do what s3rver does not: they refuse any request whose
+// AWS Signature Version 4, payload SHA-256, Content-MD5 or Host is wrong, then pass the rest on.
+// Each front plays one kind of service, on a port of its own (see `fronts`).
+// Usage: node checked_s3rver.js STATE_DIR  (reads key.pem and cert.pem there; writes s3.port, the
+// plain front's, once every front listens, and s3-NAME.port for the others)
 
 const crypto = require('crypto');
 const fs = require('fs');
@@ -15,7 +17,22 @@ const dir = process.argv[2];
 // secret in what the program wrote finds no key id by chance. s3rver knows only its own: requests
 // of the other are checked here, then passed on under s3rver's.
 const accounts = { S3RVER: 'S3RVER', TARNELJOURNEY: 'journey-s3-secret-Qm5v8cE2' };
-const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'journey', 'options'];
+const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'journey', 'options',
+  'regional', 'no-location', 'object-key', 'typed-port', 'plain-http', 'location-named'];
+
+// region: the bucket's region, enforced on every request's credential scope as AWS does, with
+//   AWS's AuthorizationHeaderMalformed answer naming it; the location request names it too.
+// location: how the location request is answered instead ([status, code]), in any scope.
+// locationAnyScope: the location request is accepted in any region's scope (AWS's global host).
+// plain: HTTP without TLS.
+const fronts = [
+  { name: 's3' },
+  { name: 'regional', region: 'eu-west-3' },
+  { name: 'location-named', region: 'ap-southeast-2', locationAnyScope: true },
+  { name: 'no-location', region: 'garage', location: [501, 'NotImplemented'] },
+  { name: 'object-key', region: 'eu-central-1', location: [403, 'AccessDenied'] },
+  { name: 'http', plain: true },
+];
 const maxBody = 32 * 1024 * 1024;
 const maxSkewMs = 15 * 60 * 1000;
 
@@ -45,13 +62,27 @@ function canonicalQuery(raw) {
 const authPattern =
   /^AWS4-HMAC-SHA256 Credential=([^/]+)\/(\d{8})\/([a-z0-9-]+)\/s3\/aws4_request, ?SignedHeaders=([a-z0-9;-]+), ?Signature=([0-9a-f]{64})$/;
 
-// Returns [status, code] for a request to refuse, or null.
-function check(req, body) {
+const isLocation = req => req.method === 'GET' && /^\/[^/?]+\/?\?location=?$/.test(req.url);
+
+// Returns [status, code, extra XML] for a request to refuse, or null.
+function check(front, req, body) {
+  // One Host, naming the port it came to (never the default 443 or 80 here).
+  const hosts = req.rawHeaders.filter((_, i) => i % 2 === 0 && req.rawHeaders[i].toLowerCase() === 'host');
+  const port = req.socket.localPort;
+  if (hosts.length !== 1 || !['127.0.0.1', 'localhost'].some(h => req.headers.host === `${h}:${port}`)) {
+    return [400, 'InvalidArgument'];
+  }
   const match = authPattern.exec(req.headers.authorization || '');
   if (!match) return [403, 'AccessDenied'];
   const [, accessKey, day, region, signedNames, signature] = match;
   const secret = accounts[accessKey];
   if (secret === undefined) return [403, 'InvalidAccessKeyId'];
+  // A service without the location request, or a key denied it, says so whatever the scope.
+  const scopeFree = (front.locationAnyScope || front.location) && isLocation(req);
+  if (front.region && region !== front.region && !scopeFree) {
+    const message = `The authorization header is malformed; the region '${region}' is wrong; expecting '${front.region}'`;
+    return [400, 'AuthorizationHeaderMalformed', `<Message>${message}</Message><Region>${front.region}</Region>`];
+  }
 
   const amzDate = req.headers['x-amz-date'] || '';
   const when = /^(\d{4})(\d{2})(\d{2})T(\d{2})(\d{2})(\d{2})Z$/.exec(amzDate);
@@ -102,8 +133,8 @@ function check(req, body) {
   return null;
 }
 
-function refuse(res, status, code) {
-  const xml = `<?xml version="1.0" encoding="UTF-8"?>\n<Error><Code>${code}</Code><Message>refused by the checking front</Message></Error>`;
+function refuse(res, status, code, extra = '<Message>refused by the checking front</Message>') {
+  const xml = `<?xml version="1.0" encoding="UTF-8"?>\n<Error><Code>${code}</Code>${extra}<RequestId>0</RequestId></Error>`;
   res.writeHead(status, { 'Content-Type': 'application/xml', 'Content-Length': Buffer.byteLength(xml) });
   res.end(xml);
 }
@@ -119,9 +150,7 @@ async function main() {
   });
   const { port: backendPort } = await backend.run();
 
-  const front = https.createServer(
-    { key: fs.readFileSync(path.join(dir, 'key.pem')), cert: fs.readFileSync(path.join(dir, 'cert.pem')) },
-    (req, res) => {
+  const handler = front => (req, res) => {
       const chunks = [];
       let size = 0;
       req.on('data', chunk => {
@@ -137,11 +166,17 @@ async function main() {
         const body = Buffer.concat(chunks);
         let problem;
         try {
-          problem = check(req, body);
+          problem = check(front, req, body);
         } catch (error) {
           problem = [400, 'InvalidArgument'];
         }
         if (problem) return refuse(res, ...problem);
+        if (isLocation(req) && front.location) return refuse(res, ...front.location);
+        if (isLocation(req) && front.region) {
+          const xml = `<?xml version="1.0" encoding="UTF-8"?>\n<LocationConstraint xmlns="http://s3.amazonaws.com/doc/2006-03-01/">${front.region}</LocationConstraint>`;
+          res.writeHead(200, { 'Content-Type': 'application/xml', 'Content-Length': Buffer.byteLength(xml) });
+          return res.end(xml);
+        }
         const headers = { ...req.headers, 'content-length': String(body.length) };
         delete headers['transfer-encoding'];
         delete headers.expect;
@@ -156,12 +191,24 @@ async function main() {
         upstream.on('error', () => refuse(res, 502, 'InternalError'));
         upstream.end(body);
       });
-    },
+  };
+
+  const tls = { key: fs.readFileSync(path.join(dir, 'key.pem')), cert: fs.readFileSync(path.join(dir, 'cert.pem')) };
+  const ports = await Promise.all(
+    fronts.map(
+      front =>
+        new Promise(resolve => {
+          const server = front.plain ? http.createServer(handler(front)) : https.createServer(tls, handler(front));
+          server.listen(0, '127.0.0.1', () => resolve(server.address().port));
+        }),
+    ),
   );
-  front.listen(0, '127.0.0.1', () => {
-    fs.writeFileSync(path.join(dir, 's3.pid'), String(process.pid));
-    fs.writeFileSync(path.join(dir, 's3.port'), String(front.address().port));
+  fs.writeFileSync(path.join(dir, 's3.pid'), String(process.pid));
+  fronts.forEach((front, i) => {
+    if (front.name !== 's3') fs.writeFileSync(path.join(dir, `s3-${front.name}.port`), String(ports[i]));
   });
+  // Last: servers.sh waits for it.
+  fs.writeFileSync(path.join(dir, 's3.port'), String(ports[fronts.findIndex(f => f.name === 's3')]));
 }
 
 main().catch(error => {

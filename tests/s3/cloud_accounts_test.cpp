@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tarnel;
 using namespace tarnel::test;
@@ -18,7 +19,11 @@ namespace {
 // Accounts that go up with one installation's backup and come down into another.
 struct Installation
 {
-    explicit Installation(const QString &pin) { context.password().setPassword(pin); }
+    explicit Installation(const QString &pin, std::optional<quint16> port = {})
+        : fakes(fakesFor(port))
+    {
+        context.password().setPassword(pin);
+    }
 
     void exportTo(const S3storageModel &record, const QString &password)
     {
@@ -38,12 +43,44 @@ struct Installation
             .entryList(QDir::Files, QDir::Name);
     }
 
-    // Pointed at the test server before anything copies the services.
-    FakeServices fakes = [] {
+    void addAccounts(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0'));
+            ASSERT_TRUE(records.save(AuthData::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                                      QStringLiteral("Issuer %1").arg(i),
+                                                      QStringLiteral("me"), 0)));
+        }
+    }
+
+    // Every stored account as "id issuer".
+    [[nodiscard]] QStringList described()
+    {
+        QStringList out;
+        const auto all = context.documents().readAll().documents;
+        if (!all.has_value())
+            return {QStringLiteral("<unreadable>")};
+        for (const auto &[path, document] : all->items()) {
+            const auto account = records.readBack(document);
+            out.append(account ? account->id.value_or(QString()) + u' ' +
+                                     account->title.value_or(QString()) + u' ' +
+                                     account->issuer.value_or(QString())
+                               : QStringLiteral("<bad>"));
+        }
+        out.sort();
+        return out;
+    }
+
+    // Pointed at the test server (the checked s3rver unless told) before anything copies the
+    // services.
+    static FakeServices fakesFor(std::optional<quint16> port)
+    {
         FakeServices made;
-        made.s3 = Servers::get().transportTo(Servers::get().s3Port);
+        made.s3 = Servers::get().transportTo(port.value_or(Servers::get().s3Port));
         return made;
-    }();
+    }
+
+    FakeServices fakes;
     AppContext context{fakes.services()};
     Crypto crypto{context.password(), *fakes.notifier, *fakes.clock};
     ExtAuthData records{context.documents(), crypto, *fakes.random, *fakes.clock};
@@ -63,12 +100,7 @@ TEST(CloudAccounts, EveryAccountTravelsToAnotherInstallation)
     const QString password = QStringLiteral("backup password");
 
     Installation here(QStringLiteral("1234"));
-    for (int i = 0; i < 25; ++i) {
-        const QString id = QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0'));
-        ASSERT_TRUE(here.records.save(AuthData::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"),
-                                                       QStringLiteral("Issuer %1").arg(i),
-                                                       QStringLiteral("me"), 0)));
-    }
+    here.addAccounts(25);
     here.exportTo(record, password);
     EXPECT_EQ(here.fakes.notifier->notices,
               QStringList({QStringLiteral("File saved!"),
@@ -88,5 +120,54 @@ TEST(CloudAccounts, EveryAccountTravelsToAnotherInstallation)
         const auto account = there.records.readBack(document);
         ASSERT_TRUE(account.has_value()) << path;
         EXPECT_EQ(account->title, QStringLiteral("JBSWY3DPEHPK3PXP"));
+    }
+}
+
+// Services that keep the bucket in another region, do not answer the location request, or are
+// typed with their scheme and port: an export from one installation restores in another.
+TEST(CloudAccounts, TravelThroughServicesOfEveryKind)
+{
+    const Servers &servers = Servers::get();
+    const QString s3Port = QString::number(servers.s3Port);
+    const QString httpPort = QString::number(servers.frontPort(QStringLiteral("http")));
+    const struct
+    {
+        const char *name;
+        QString url;
+        quint16 port; // the transport's, which a port in the url overrides
+        QString bucket;
+    } cases[] = {
+        {"region named by the location answer", QStringLiteral("127.0.0.1"),
+         servers.frontPort(QStringLiteral("location-named")), QStringLiteral("location-named")},
+        {"region named by the refusal of a wrong one", QStringLiteral("127.0.0.1"),
+         servers.frontPort(QStringLiteral("regional")), QStringLiteral("regional")},
+        {"location request not implemented", QStringLiteral("127.0.0.1"),
+         servers.frontPort(QStringLiteral("no-location")), QStringLiteral("no-location")},
+        {"location request denied to an object key", QStringLiteral("127.0.0.1"),
+         servers.frontPort(QStringLiteral("object-key")), QStringLiteral("object-key")},
+        {"scheme and port typed", QStringLiteral("https://127.0.0.1:") + s3Port + u'/',
+         closedPort(), QStringLiteral("typed-port")},
+        {"plain http to loopback", QStringLiteral("HTTP://127.0.0.1:") + httpPort, closedPort(),
+         QStringLiteral("plain-http")},
+    };
+    const QString password = QStringLiteral("backup password");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const S3storageModel record{c.url, QStringLiteral("S3RVER"), QStringLiteral("S3RVER"),
+                                    c.bucket};
+        Installation here(QStringLiteral("1234"), c.port);
+        here.addAccounts(3);
+        here.exportTo(record, password);
+        EXPECT_EQ(here.fakes.notifier->notices,
+                  QStringList({QStringLiteral("File saved!"),
+                               QStringLiteral("Export completed successfully!")}));
+
+        Installation there(QStringLiteral("1234"), c.port);
+        there.importFrom(record, password);
+        EXPECT_EQ(there.fakes.notifier->notices,
+                  QStringList({QStringLiteral("Decryption was successful"),
+                               QStringLiteral("Import completed successfully!")}));
+        EXPECT_EQ(there.described(), here.described());
+        EXPECT_EQ(there.described().size(), 3);
     }
 }

@@ -92,8 +92,19 @@ std::vector<Failure> failures()
     const QString port = QString::number(Servers::get().s3Port);
     const QString bucket = QStringLiteral("failures");
     return {
-        {"scheme", cloudRecord(bucket, QStringLiteral("https://127.0.0.1")), 0, {kSaved}},
-        {"port", cloudRecord(bucket, QStringLiteral("127.0.0.1:") + port), 0, {kSaved}},
+        {"other scheme",
+         cloudRecord(bucket, QStringLiteral("ftp://127.0.0.1:") + port),
+         0,
+         {kSaved}},
+        {"http to a remote host",
+         cloudRecord(bucket, QStringLiteral("http://s3.example.com")),
+         0,
+         {kSaved}},
+        {"path",
+         cloudRecord(bucket,
+                     QStringLiteral("https://127.0.0.1:") + port + QStringLiteral("/failures")),
+         0,
+         {kSaved}},
         {"empty endpoint", cloudRecord(bucket, QString()), 0, {kSaved}},
         {"bad bucket", cloudRecord(QStringLiteral("Failures")), 0, {kSaved, kExportError}},
         {"no such bucket",

@@ -11,6 +11,7 @@ stall-half      the object (or the upload) stops halfway and the connection stay
 trickle-forever the location answer has no length and comes a byte at a time, for ever
 trickle-forever-object  so does the object
 redirect        object requests are sent to another host
+header-flood    every answer is a status line followed by header lines without end
 
 Every request line is logged to hostile.requests. Usage: hostile_server.py STATE_DIR
 """
@@ -71,13 +72,22 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(0.1)
 
+    def header_flood(self):
+        self.close_connection = True
+        self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+        block = b"".join(b"X-Flood-%d: %s\r\n" % (i, b"f" * 1000) for i in range(64))
+        while True:
+            self.wfile.write(block)
+
     def do_GET(self):
         self.log_request_line()
         bucket, _, rest = self.path.lstrip("/").partition("/")
         location = "?location" in self.path
         bucket = bucket.split("?")[0]
         try:
-            if location:
+            if bucket == "header-flood":
+                self.header_flood()
+            elif location:
                 self.answer_location(bucket)
             else:
                 self.answer_object(bucket)
@@ -137,7 +147,10 @@ class Handler(BaseHTTPRequestHandler):
         bucket = self.path.lstrip("/").partition("/")[0]
         length = int(self.headers.get("Content-Length", "0"))
         try:
-            if bucket == "cut-half":
+            if bucket == "header-flood":
+                self.rfile.read(length)
+                self.header_flood()
+            elif bucket == "cut-half":
                 self.rfile.read(length // 2)
                 self.cut()
             elif bucket == "stall-half":

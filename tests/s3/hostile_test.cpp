@@ -22,7 +22,7 @@ protected:
 const QStringList kExportCases = {
     QStringLiteral("huge-answer"),   QStringLiteral("trickle-answer"),
     QStringLiteral("malformed-xml"), QStringLiteral("cut-half"),
-    QStringLiteral("redirect"),
+    QStringLiteral("redirect"),      QStringLiteral("header-flood"),
 };
 
 const QStringList kImportCases = kExportCases + QStringList{

@@ -2,8 +2,10 @@
 #include "servers.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace tarnel;
 using namespace tarnel::test;
@@ -55,7 +57,9 @@ protected:
 
 TEST_F(S3ClientTest, EndpointsAreCheckedAtCreationInLowerCase)
 {
-    EXPECT_EQ(S3Client::create(QStringLiteral("https://h"), {}, {}, transport), nullptr);
+    EXPECT_EQ(S3Client::create(QStringLiteral("ftp://h"), {}, {}, transport), nullptr);
+    EXPECT_EQ(S3Client::create(QStringLiteral("HTTP://S3.Example.COM"), {}, {}, transport),
+              nullptr);
     EXPECT_NE(S3Client::create(QStringLiteral("S3.Example.COM"), {}, {}, transport), nullptr);
 }
 
@@ -115,6 +119,28 @@ TEST_F(S3ClientTest, DefendsAgainstAMisbehavingServer)
         received.clear();
         EXPECT_EQ(get(QString::fromLatin1(c.bucket)), QString::fromLatin1(c.error));
         EXPECT_LE(received.size(), S3Client::kMaxObjectBytes);
+    }
+}
+
+// Qt keeps every header byte it is sent: a server that never ends its headers is cut off by the
+// header deadline, long before the request's own (and the test's safety limit of a minute).
+TEST_F(S3ClientTest, EndlessHeadersEndAtTheirOwnDeadline)
+{
+    transport = Servers::get().transportTo(Servers::get().hostilePort);
+    transport.timeout = std::chrono::minutes(5);
+    ASSERT_EQ(transport.headerTimeout, std::chrono::seconds(10)); // what the program uses
+    EXPECT_EQ(get(QStringLiteral("header-flood")), QStringLiteral("Timeout"));
+    EXPECT_TRUE(received.isEmpty());
+    // Not asserted: the figures depend on the machine. Peak and what is still held afterwards.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    RecordProperty("peak_rss_kib", std::to_string(usage.ru_maxrss));
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                RecordProperty("rss_after_kib", line.mid(6).trimmed().toStdString());
+        }
     }
 }
 

@@ -53,6 +53,15 @@ QString Servers::s3Url() const
     return QStringLiteral("https://127.0.0.1:%1").arg(s3Port);
 }
 
+quint16 Servers::frontPort(const QString &name) const
+{
+    const quint16 port =
+        readState(state, QStringLiteral("s3-") + name + QStringLiteral(".port")).toUShort();
+    if (port == 0)
+        ADD_FAILURE() << "no front " << name.toStdString();
+    return port;
+}
+
 QStringList Servers::hostileRequests() const
 {
     return QString::fromUtf8(readState(state, QStringLiteral("hostile.requests")))

@@ -24,6 +24,9 @@ struct Servers
     [[nodiscard]] static const Servers &get();
     [[nodiscard]] S3Transport transportTo(quint16 port) const;
     [[nodiscard]] QString s3Url() const;
+    // The port of another front before the same s3rver, each playing one kind of service:
+    // "regional", "location-named", "no-location", "object-key", "http" (see checked_s3rver.js).
+    [[nodiscard]] quint16 frontPort(const QString &name) const;
     // Request lines the misbehaving server has seen so far.
     [[nodiscard]] QStringList hostileRequests() const;
 };

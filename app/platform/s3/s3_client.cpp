@@ -1,6 +1,7 @@
 #include "s3_client.h"
 
 #include "modules/crypto/wipe.h"
+#include "s3_region.h"
 #include "s3_rules.h"
 #include "s3_xml.h"
 #include "sigv4.h"
@@ -10,15 +11,12 @@
 #include <QDateTime>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QUrl>
 
 namespace tarnel::s3 {
 
 namespace {
-
-constexpr char kDefaultRegion[] = "us-east-1";
 
 QByteArray amzNow()
 {
@@ -27,17 +25,9 @@ QByteArray amzNow()
         .toLatin1();
 }
 
-// The region name goes into the signature's scope: only what a region name can look like.
-std::optional<QByteArray> regionFrom(const QString &constraint)
+quint16 defaultPort(bool tls)
 {
-    if (constraint.isEmpty())
-        return QByteArray(kDefaultRegion);
-    if (constraint == u"EU") // the old name of eu-west-1
-        return QByteArray("eu-west-1");
-    static const QRegularExpression shape(QStringLiteral("^[a-z0-9-]{1,64}$"));
-    if (!shape.match(constraint).hasMatch())
-        return std::nullopt;
-    return constraint.toLatin1();
+    return tls ? 443 : 80;
 }
 
 } // namespace
@@ -45,15 +35,16 @@ std::optional<QByteArray> regionFrom(const QString &constraint)
 std::unique_ptr<S3Client> S3Client::create(const QString &endpoint, const QString &accessKey,
                                            const QString &secretKey, const S3Transport &transport)
 {
-    const QString host = endpoint.toLower();
-    if (!isValidEndpoint(host))
+    auto parsed = parseEndpoint(endpoint);
+    if (!parsed)
         return nullptr;
-    return std::make_unique<S3Client>(Checked(), host, accessKey, secretKey, transport);
+    return std::make_unique<S3Client>(Checked(), std::move(*parsed), accessKey, secretKey,
+                                      transport);
 }
 
-S3Client::S3Client(Checked, QString host, QString accessKey, QString secretKey,
+S3Client::S3Client(Checked, Endpoint endpoint, QString accessKey, QString secretKey,
                    const S3Transport &transport)
-    : _host(std::move(host)), _accessKey(std::move(accessKey)),
+    : _endpoint(std::move(endpoint)), _host(_endpoint.host), _accessKey(std::move(accessKey)),
       // A buffer of its own, so that wiping it at the end reaches every byte this client used.
       _secretKey(secretKey.constData(), secretKey.size()), _transport(transport),
       _ssl(QSslConfiguration::defaultConfiguration())
@@ -66,6 +57,9 @@ S3Client::S3Client(Checked, QString host, QString accessKey, QString secretKey,
     _manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     _deadline.setSingleShot(true);
     connect(&_deadline, &QTimer::timeout, this, [this] { abortWith(QStringLiteral("Timeout")); });
+    _headerDeadline.setSingleShot(true);
+    connect(&_headerDeadline, &QTimer::timeout, this,
+            [this] { abortWith(QStringLiteral("Timeout")); });
 }
 
 bool S3Client::begin()
@@ -76,6 +70,7 @@ bool S3Client::begin()
         return false;
     }
     _busy = true;
+    _host = _endpoint.host;
     return true;
 }
 
@@ -100,7 +95,7 @@ void S3Client::putObjectFromFile(const QString &bucket, const QString &key, cons
                     body,
                     sha256Hex(body),
                     {{"Content-MD5", md5}, {"Content-Type", "application/octet-stream"}}};
-        send(put, nullptr, [this](const QByteArray &) { finish(QString()); });
+        sendInRegion(std::move(put), nullptr, false);
     });
 }
 
@@ -111,29 +106,78 @@ void S3Client::getObject(const QString &bucket, const QString &key, QIODevice &s
     if (!isValidBucketName(bucket))
         return finish(QStringLiteral("InvalidBucketName"));
     withRegion(bucket, [this, bucket, key, sink = &sink](const QByteArray &region) {
-        Request get{"GET", bucket, key, {}, region, {}, kUnsignedPayload, {}};
-        send(get, sink, [this](const QByteArray &) { finish(QString()); });
+        sendInRegion({"GET", bucket, key, {}, region, {}, kUnsignedPayload, {}}, sink, false);
     });
 }
 
 void S3Client::withRegion(const QString &bucket, std::function<void(const QByteArray &)> next)
 {
-    Request location{"GET", bucket, {}, {{"location", {}}}, kDefaultRegion, {}, sha256Hex({}), {}};
-    send(location, nullptr, [this, next = std::move(next)](const QByteArray &answer) {
-        const auto constraint = locationConstraint(answer);
-        const auto region = constraint ? regionFrom(*constraint) : std::nullopt;
-        if (!region)
-            return finish(QStringLiteral("BadLocation"));
-        next(*region);
+    const HostRegion hint = regionOfHost(_host);
+    if (hint.named)
+        return next(*hint.named);
+    Request location{"GET", bucket, {}, {{"location", {}}}, hint.fallback, {}, sha256Hex({}), {}};
+    send(location, nullptr,
+         [this, next = std::move(next), fallback = hint.fallback](const Answer &answer) {
+             if (answer.status == 200) {
+                 const auto region = regionOfLocation(answer.body, fallback);
+                 if (!region)
+                     return finish(QStringLiteral("BadLocation"));
+                 return next(*region);
+             }
+             // Refused for its region: the refusal names the bucket's.
+             if (const auto corrected = regionCorrection(
+                     {answer.status, answer.body, answer.bucketRegion}, _host, fallback)) {
+                 if (!corrected->host.isEmpty())
+                     _host = corrected->host;
+                 return next(corrected->region);
+             }
+             // A service without the location request, or a key limited to objects: the object
+             // request's own refusal will name the region if the fallback is wrong.
+             const auto error = errorDocument(answer.body);
+             if (answer.status == 501 ||
+                 (answer.status == 403 && error && error->code == u"AccessDenied"))
+                 return next(fallback);
+             finishRefused(answer);
+         });
+}
+
+void S3Client::sendInRegion(Request request, QIODevice *sink, bool retried)
+{
+    const Request sent = request;
+    send(sent, sink, [this, request = std::move(request), sink, retried](const Answer &answer) {
+        if (answer.status == 200)
+            return finish(QString());
+        const auto corrected =
+            retried ? std::nullopt
+                    : regionCorrection({answer.status, answer.body, answer.bucketRegion}, _host,
+                                       request.region);
+        if (!corrected)
+            return finishRefused(answer);
+        if (!corrected->host.isEmpty())
+            _host = corrected->host;
+        Request again = request;
+        again.region = corrected->region;
+        sendInRegion(std::move(again), sink, true);
     });
+}
+
+void S3Client::finishRefused(const Answer &answer)
+{
+    const auto code = errorCode(answer.body);
+    finish(code ? *code : QStringLiteral("HTTP %1").arg(answer.status));
 }
 
 void S3Client::send(const Request &request, QIODevice *sink, Done done)
 {
-    const bool defaultPort = _transport.port == 443;
-    const QByteArray hostHeader =
-        defaultPort ? _host.toLatin1()
-                    : _host.toLatin1() + ':' + QByteArray::number(_transport.port);
+    // The transport's port serves tests, and only where the endpoint names none.
+    const bool typedHost = _host == _endpoint.host;
+    const quint16 port =
+        typedHost ? _endpoint.port.value_or(_transport.port.value_or(defaultPort(_endpoint.tls)))
+                  : defaultPort(_endpoint.tls);
+    const bool usualPort = port == defaultPort(_endpoint.tls);
+    QByteArray hostHeader = _host.contains(u':') ? '[' + _host.toLatin1() + ']' : _host.toLatin1();
+    if (!usualPort)
+        hostHeader += ':' + QByteArray::number(port);
     QByteArray path = '/' + request.bucket.toLatin1();
     if (!request.key.isEmpty())
         path += '/' + uriEncode(request.key.toUtf8(), false);
@@ -142,10 +186,10 @@ void S3Client::send(const Request &request, QIODevice *sink, Done done)
         query.append(value.isEmpty() ? name : name + '=' + value);
 
     QUrl url;
-    url.setScheme(QStringLiteral("https"));
+    url.setScheme(_endpoint.tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(_host);
-    if (!defaultPort)
-        url.setPort(_transport.port);
+    if (!usualPort)
+        url.setPort(port);
     url.setPath(QString::fromLatin1(path), QUrl::TolerantMode);
     if (!query.isEmpty())
         url.setQuery(QString::fromLatin1(query.join('&')));
@@ -166,10 +210,9 @@ void S3Client::send(const Request &request, QIODevice *sink, Done done)
     network.setRawHeader("User-Agent", "TarnelAuth/0.1");
     // The object's bytes exactly as stored; no transparent decompression.
     network.setRawHeader("Accept-Encoding", "identity");
-    for (const auto &[name, value] : signing.headers) {
-        if (name != "Host")
-            network.setRawHeader(name, value);
-    }
+    // Host too: what is signed is what is sent.
+    for (const auto &[name, value] : signing.headers)
+        network.setRawHeader(name, value);
     network.setRawHeader("Authorization", authorization(signing, {date, request.region, "s3"},
                                                         _accessKey, _secretKey));
     if (request.method == "PUT")
@@ -186,10 +229,12 @@ void S3Client::send(const Request &request, QIODevice *sink, Done done)
     connect(_reply, &QNetworkReply::readyRead, this, &S3Client::onReadyRead);
     connect(_reply, &QNetworkReply::finished, this, &S3Client::onFinished);
     _deadline.start(_transport.timeout);
+    _headerDeadline.start(std::min(_transport.headerTimeout, _transport.timeout));
 }
 
 void S3Client::onMetaData()
 {
+    _headerDeadline.stop();
     _status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const qint64 limit = (_status == 200 && _sink) ? kMaxObjectBytes : kMaxAnswerBytes;
     const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
@@ -229,6 +274,7 @@ bool S3Client::consume(QNetworkReply &reply)
 S3Client::~S3Client()
 {
     _deadline.stop();
+    _headerDeadline.stop();
     if (_reply) {
         _reply->disconnect(this);
         _reply->abort();
@@ -247,6 +293,7 @@ void S3Client::abortWith(const QString &error)
 void S3Client::onFinished()
 {
     _deadline.stop();
+    _headerDeadline.stop();
     QNetworkReply *const reply = _reply;
     if (reply == nullptr)
         return;
@@ -258,17 +305,13 @@ void S3Client::onFinished()
         return finish(_abortReason);
     if (_status == 0)
         return finish(QStringLiteral("Network"));
-    if (_status != 200) {
-        const auto code = errorCode(_answer);
-        return finish(code ? *code : QStringLiteral("HTTP %1").arg(_status));
-    }
     // A body cut short by the server is a failure, not a shorter object.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (reply->error() != QNetworkReply::NoError ||
-        (length.isValid() && length.toLongLong() != _received))
+    if (_status == 200 && (reply->error() != QNetworkReply::NoError ||
+                           (length.isValid() && length.toLongLong() != _received)))
         return finish(QStringLiteral("Network"));
     const Done done = std::move(_done);
-    done(_answer);
+    done({_status, _answer, reply->rawHeader("x-amz-bucket-region")});
 }
 
 void S3Client::finish(const QString &error)

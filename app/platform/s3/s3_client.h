@@ -1,5 +1,6 @@
 #pragma once
 
+#include "s3_endpoint.h"
 #include "s3_transport.h"
 
 #include <QByteArray>
@@ -19,9 +20,11 @@ class QNetworkReply;
 
 namespace tarnel::s3 {
 
-// A small client for the Amazon S3 REST API: path-style HTTPS, every request signed with
-// Signature Version 4, redirects refused, every request under a deadline and a size limit.
-// One operation at a time; each ends with one `finished` signal, delivered from the event loop.
+// A small client for the Amazon S3 REST API: path-style HTTPS (plain HTTP to loopback only),
+// every request signed with Signature Version 4 in the bucket's region, which it finds out;
+// redirects refused (AWS's own regional redirect aside), every request under deadlines and a size
+// limit. One operation at a time; each ends with one `finished` signal, delivered from the event
+// loop.
 class S3Client final : public QObject
 {
     Q_OBJECT
@@ -38,22 +41,22 @@ public:
         Checked() = default;
     };
 
-    // Nothing when the endpoint (used in lower case) is not a valid host name or IPv4 address.
+    // Nothing when the endpoint (used in lower case) is not one parseEndpoint takes.
     [[nodiscard]] static std::unique_ptr<S3Client> create(const QString &endpoint,
                                                           const QString &accessKey,
                                                           const QString &secretKey,
                                                           const S3Transport &transport);
 
-    // Asks the bucket for its region, then sends the file's bytes as the object.
-    S3Client(Checked, QString host, QString accessKey, QString secretKey,
+    S3Client(Checked, Endpoint endpoint, QString accessKey, QString secretKey,
              const S3Transport &transport);
     // A request still running is dropped without a word; the secret key is wiped.
     ~S3Client() override;
     S3Client(const S3Client &) = delete;
     S3Client &operator=(const S3Client &) = delete;
 
+    // Finds the bucket's region, then sends the file's bytes as the object.
     void putObjectFromFile(const QString &bucket, const QString &key, const QString &path);
-    // Asks the bucket for its region, then streams the object's bytes into `sink`, which must
+    // Finds the bucket's region, then streams the object's bytes into `sink`, which must
     // outlive the operation. Nothing is written unless the service answers 200.
     void getObject(const QString &bucket, const QString &key, QIODevice &sink);
 
@@ -74,10 +77,20 @@ private:
         QByteArray payloadHash;
         QList<QPair<QByteArray, QByteArray>> headers; // signed, besides host and x-amz-*
     };
-    using Done = std::function<void(const QByteArray &answer)>;
+    // A complete answer, whatever its status; failures before it end the operation.
+    struct Answer
+    {
+        int status = 0;
+        QByteArray body; // empty when it went to the sink
+        QByteArray bucketRegion;
+    };
+    using Done = std::function<void(const Answer &answer)>;
 
     void withRegion(const QString &bucket, std::function<void(const QByteArray &region)> next);
+    // Sends `request`; an answer that names another region is retried there once.
+    void sendInRegion(Request request, QIODevice *sink, bool retried);
     void send(const Request &request, QIODevice *sink, Done done);
+    void finishRefused(const Answer &answer);
     void onMetaData();
     void onReadyRead();
     // Reads what has arrived into the sink or the answer; false once the request is aborted.
@@ -87,13 +100,15 @@ private:
     void finish(const QString &error);
     [[nodiscard]] bool begin();
 
-    const QString _host;
+    const Endpoint _endpoint;
+    QString _host; // the endpoint's, unless AWS sent this operation to a regional host
     const QString _accessKey;
     QString _secretKey;
     const S3Transport _transport;
     QSslConfiguration _ssl;
     QNetworkAccessManager _manager;
     QTimer _deadline;
+    QTimer _headerDeadline;
 
     bool _busy = false;
     QPointer<QNetworkReply> _reply;

@@ -18,7 +18,7 @@ bool isLowerAlnum(QChar c)
 
 } // namespace
 
-bool isValidEndpoint(const QString &endpoint)
+bool isValidHostName(const QString &endpoint)
 {
     static const QRegularExpression ipv4(QStringLiteral(R"(^\d{1,3}(\.\d{1,3}){3}$)"));
     if (ipv4.match(endpoint).hasMatch())

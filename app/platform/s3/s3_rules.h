@@ -4,8 +4,8 @@
 
 namespace tarnel::s3 {
 
-// A host name without scheme, port or path, or a dotted IPv4 address. Callers lower-case first.
-[[nodiscard]] bool isValidEndpoint(const QString &endpoint);
+// A host name (no scheme, port or path) or a dotted IPv4 address. Callers lower-case first.
+[[nodiscard]] bool isValidHostName(const QString &endpoint);
 
 // A bucket name usable in path-style addressing.
 [[nodiscard]] bool isValidBucketName(const QString &bucket);

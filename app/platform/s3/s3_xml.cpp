@@ -38,6 +38,15 @@ std::optional<QString> errorCode(const QByteArray &body)
     return textOf(body, u"Error", u"Code");
 }
 
+std::optional<ErrorDocument> errorDocument(const QByteArray &body)
+{
+    const auto code = errorCode(body);
+    if (!code || code->isEmpty())
+        return std::nullopt;
+    return ErrorDocument{*code, textOf(body, u"Error", u"Message").value_or(QString()),
+                         textOf(body, u"Error", u"Region").value_or(QString())};
+}
+
 std::optional<QString> locationConstraint(const QByteArray &body)
 {
     return textOf(body, u"LocationConstraint", u"");
