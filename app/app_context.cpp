@@ -22,6 +22,8 @@ AppContext::AppContext(PlatformServices services, QObject *parent)
 
 AppContext::~AppContext()
 {
+    // What was built on the context (the program's backups) goes while the context is whole.
+    qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
     _services.biometrics->setPromptHandler({});
 }
 

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app_context.h"
+#include "modules/import_export/app_backup.h"
 #include "modules/session/secret_clipboard.h"
 
 #include <QLocale>
@@ -19,7 +20,9 @@ void install(QQmlEngine &engine, PlatformServices services)
     const std::unique_ptr<AppContext> previous(contextOf(&engine));
     const std::unique_ptr<SecretClipboard> previousClipboard(
         engine.findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly));
-    new AppContext(std::move(services), &engine);
+    auto *const context = new AppContext(std::move(services), &engine);
+    // Transfers belong to the program, not to the screen that starts them.
+    new AppBackup(*context);
     // Ends with the engine, taking a code still on the clipboard with it.
     new SecretClipboard(SecretClipboard::kForgetAfter, &engine);
     // The module's qmldir and QML files live in the library's resources.

@@ -1,6 +1,7 @@
 #include "test_host.h"
 
 #include "main.h"
+#include "s3_gate.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -46,7 +47,10 @@ TestHost::TestHost(QQmlEngine &engine) : QObject(&engine), _engine(engine)
     // The servers that the ctest fixture started, if any.
     const QString state = qEnvironmentVariable("TARNEL_S3_STATE");
     if (!state.isEmpty()) {
-        _fakes.s3.port = readFile(state + QStringLiteral("/s3.port")).trimmed().toUShort();
+        // Through a relay, which a test may hold to catch a transfer half way.
+        _s3Gate =
+            new S3Gate(readFile(state + QStringLiteral("/s3.port")).trimmed().toUShort(), this);
+        _fakes.s3.port = _s3Gate->port();
         _fakes.s3.extraCaPem = readFile(state + QStringLiteral("/cert.pem"));
         _s3Endpoint = QStringLiteral("127.0.0.1");
     }
@@ -186,6 +190,22 @@ int TestHost::startListener()
 void TestHost::lockSession() const
 {
     _fakes.session->lock();
+}
+
+void TestHost::holdS3(bool held)
+{
+    if (_s3Gate != nullptr)
+        _s3Gate->setHeld(held);
+}
+
+int TestHost::s3Connections() const
+{
+    return _s3Gate != nullptr ? _s3Gate->accepted() : 0;
+}
+
+int TestHost::s3OpenConnections() const
+{
+    return _s3Gate != nullptr ? _s3Gate->open() : 0;
 }
 
 void TestHost::attach(QQmlEngine &engine)

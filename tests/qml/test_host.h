@@ -7,6 +7,7 @@
 
 class QQmlEngine;
 class QTcpServer;
+class S3Gate;
 
 // What a QML test sees of the fakes behind its engine: the clock to set, the system appearance
 // to switch and the notices raised.
@@ -65,6 +66,12 @@ public:
     // Says that the desktop session locked.
     Q_INVOKABLE void lockSession() const;
 
+    // Holds back, or lets go, what clients send to the S3 server, to catch a transfer half way.
+    Q_INVOKABLE void holdS3(bool held);
+    // Connections made to the S3 server so far, and those still open.
+    Q_INVOKABLE [[nodiscard]] int s3Connections() const;
+    Q_INVOKABLE [[nodiscard]] int s3OpenConnections() const;
+
     // Installs fresh fakes into the engine and registers the "TestHost" singleton for it.
     static void attach(QQmlEngine &engine);
 
@@ -73,5 +80,6 @@ private:
     tarnel::test::FakeServices _fakes;
     QString _s3Endpoint;
     QTcpServer *_listener = nullptr;
+    S3Gate *_s3Gate = nullptr;
     int _listenerHits = 0;
 };

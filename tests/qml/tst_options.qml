@@ -63,6 +63,10 @@ TestCase {
         noticesBefore = TestHost.notices.length
     }
 
+    function cleanup() {
+        TestHost.holdS3(false)
+    }
+
     function newNotices() {
         return TestHost.notices.slice(noticesBefore)
     }
@@ -374,6 +378,97 @@ TestCase {
             restored[model.data(model.index(i, 0), 258)] = model.data(model.index(i, 0), 260)
         for (let i = 0; i < issuers.length; ++i)
             compare(restored[issuers[i]], codes[i], issuers[i])
+    }
+
+    // Starts a cloud transfer and catches it on its way: its first bytes wait in the relay.
+    function startHeld(button) {
+        const before = TestHost.s3Connections()
+        TestHost.holdS3(true)
+        press(button)
+        tryVerify(() => TestHost.s3Connections() > before)
+    }
+
+    // Back to the home screen; the options screen is gone, not merely covered.
+    function goBack(options) {
+        mouseClick(findChild(options, "backButton"))
+        tryVerify(() => stack.depth === 1 && !stack.busy)
+        tryVerify(() => options.objectName !== "optionRoute")
+    }
+
+    // Exports the accounts to the bucket, then loses all but the last one.
+    function exportThenLoseAccounts(issuers) {
+        addAccounts(issuers)
+        const options = openOptions()
+        cloudDone.target = options.option
+        cloudDone.clear()
+        fillCloud(serverValues("options"))
+        press("cloudExport")
+        cloudDone.wait(60000)
+        compare(newNotices(), ["File saved!", "Export completed successfully!"])
+        const model = home().home.model
+        while (model.rowCount() > 1)
+            home().home.remove(model.data(model.index(0, 0), 257))
+        noticesBefore = TestHost.notices.length
+        return options
+    }
+
+    function test_goingBackLetsAnExportEnd() {
+        addAccounts(["GitHub", "Google"])
+        const options = openOptions()
+        fillCloud(serverValues("options"))
+        startHeld("cloudExport")
+        compare(newNotices(), ["File saved!"])
+        goBack(options)
+        TestHost.holdS3(false)
+        tryVerify(() => newNotices().length === 2, 60000)
+        compare(newNotices(), ["File saved!", "Export completed successfully!"])
+        verify(crypto.decrypt(TestHost.backupFile(), "backup-pw", false) !== "")
+    }
+
+    function test_goingBackLetsAnImportEnd() {
+        const options = exportThenLoseAccounts(["GitHub", "Google", "Amazon"])
+        const model = home().home.model
+        compare(model.rowCount(), 1)
+        startHeld("cloudImport")
+        goBack(options)
+        compare(newNotices(), [])
+        TestHost.holdS3(false)
+        tryVerify(() => newNotices().length === 2, 60000)
+        compare(newNotices(), ["Decryption was successful", "Import completed successfully!"])
+        tryVerify(() => model.rowCount() === 3)
+        tryCompare(findChild(home(), "accountList"), "count", 3)
+    }
+
+    // Each ends the running import first: nothing it would say or write comes afterwards.
+    function test_lockingEndsARunningImport_data() {
+        return [{ tag: "Logout" }, { tag: "Delete" }, { tag: "desktop lock on the home screen" }]
+    }
+
+    function test_lockingEndsARunningImport(data) {
+        const options = exportThenLoseAccounts(["GitHub", "Google"])
+        startHeld("cloudImport")
+        if (data.tag === "Logout") {
+            press("logout")
+            tryVerify(() => stack.currentItem.objectName === "pinRoute" && !stack.busy)
+            compare(newNotices(), [])
+        } else if (data.tag === "Delete") {
+            press("delete")
+            tryVerify(() => DialogYesNo.shown !== null && DialogYesNo.shown.opened)
+            mouseClick(findChild(DialogYesNo.shown.footer, "delete"))
+            tryVerify(() => stack.currentItem.objectName === "pinRoute" && !stack.busy)
+            compare(newNotices(), ["Removal successful"])
+        } else {
+            goBack(options)
+            TestHost.lockSession()
+            compare(newNotices(), [])
+        }
+        const shown = TestHost.notices.length
+        const files = TestHost.accountFiles()
+        TestHost.holdS3(false)
+        // The transfer's connection closes once it has ended, whichever way it ended.
+        tryVerify(() => TestHost.s3OpenConnections() === 0, 60000)
+        compare(TestHost.notices.length, shown)
+        compare(TestHost.accountFiles(), files)
     }
 
     // Registers a PIN through the registration panel and waits for the home screen.

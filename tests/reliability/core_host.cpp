@@ -146,6 +146,9 @@ int journey(const QString &folder, const QStringList &arguments)
         return 4;
     CloudBackup copies(
         context.services(), [&](const QString &password) { return backup.backupExport(password); },
+        [&](const QByteArray &bytes, const QString &password) {
+            return backup.acceptDownload(bytes, password);
+        },
         [&](const QString &password) { backup.backupImport(password); });
     bool exported = false;
     QObject::connect(&copies, &CloudBackup::exportFinished, [&] { exported = true; });

@@ -88,6 +88,9 @@ struct Installation
                         *fakes.notifier,     *fakes.clock};
     CloudBackup cloud{fakes.services(),
                       [this](const QString &password) { return backup.backupExport(password); },
+                      [this](const QByteArray &bytes, const QString &password) {
+                          return backup.acceptDownload(bytes, password);
+                      },
                       [this](const QString &password) { backup.backupImport(password); }};
 };
 

@@ -1,6 +1,9 @@
 #include "cloud_fixture.h"
+#include "platform/s3/s3_client.h"
 #include "support/file_size_limit.h"
 #include "support/process.h"
+
+#include <QTemporaryDir>
 
 using namespace tarnel;
 using namespace tarnel::test;
@@ -11,7 +14,33 @@ class CloudBackupTest : public CloudFixture
 {
 protected:
     CloudBackupTest() { fakes.s3 = Servers::get().transportTo(Servers::get().s3Port); }
+
+    // Puts any bytes in the bucket as the backup object, past the local export.
+    void upload(const QString &bucket, const QByteArray &bytes)
+    {
+        const QString path = scratch.filePath(QStringLiteral("object"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        const auto client =
+            s3::S3Client::create(QStringLiteral("127.0.0.1"), QStringLiteral("S3RVER"),
+                                 QStringLiteral("S3RVER"), fakes.s3);
+        ASSERT_NE(client, nullptr);
+        QString error = QStringLiteral("never finished");
+        QObject::connect(client.get(), &s3::S3Client::finished,
+                         [&error](const QString &answer) { error = answer; });
+        client->putObjectFromFile(bucket, QString::fromLatin1(CloudBackup::kObjectName), path);
+        ASSERT_TRUE(waitFor(client.get(), &s3::S3Client::finished));
+        ASSERT_EQ(error, QString());
+    }
+
+    QTemporaryDir scratch;
 };
+
+const QString kDecryptionFailed = QStringLiteral("Decryption failed, possibly incorrect password.");
+const QString kDecrypted = QStringLiteral("Decryption was successful");
+const QString kUnknownError = QStringLiteral("Error: Unknown exception");
 
 QByteArray stripPkcs7(QByteArray bytes)
 {
@@ -177,6 +206,107 @@ TEST_F(CloudBackupTest, DownloadOnAFullDiskKeepsTheLocalBackup)
     EXPECT_TRUE(imports.isEmpty());
     EXPECT_EQ(readBackup(), "older");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+}
+
+} // namespace
+
+namespace {
+
+struct NotABackup
+{
+    const char *name;
+    QByteArray object;
+    QStringList notices; // what a local import of the same bytes says
+};
+
+// A download that is not a backup under the typed password never reaches the backup file; the
+// user hears what importing it would have said, and nothing more.
+TEST_F(CloudBackupTest, ImportOfWhatIsNotABackupKeepsTheLocalBackup)
+{
+    QByteArray noise(600, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 151 + 7) % 256);
+    const std::vector<NotABackup> cases = {
+        {"random bytes", noise, {kDecryptionFailed, kUnknownError}},
+        {"Base64 of nothing sealed", noise.toBase64(), {kDecryptionFailed, kUnknownError}},
+        {"a backup under another password",
+         crypto.encrypt(plainBackup, QStringLiteral("another password")).toLatin1(),
+         {kDecryptionFailed, kUnknownError}},
+        {"sealed text that is not JSON",
+         crypto.encrypt(QStringLiteral("not a backup at all"), kPassword).toLatin1(),
+         {kDecrypted, kUnknownError}},
+        {"sealed JSON that is not an object",
+         crypto.encrypt(QStringLiteral(R"(["123456789"])"), kPassword).toLatin1(),
+         {kDecrypted}},
+    };
+    const QByteArray before = "the backup made before";
+    for (const auto &notABackup : cases) {
+        SCOPED_TRACE(notABackup.name);
+        upload(QStringLiteral("round-trip"), notABackup.object);
+        writeBackup(before);
+        notices().clear();
+        importFrom(cloudRecord(QStringLiteral("round-trip")), kPassword);
+        EXPECT_EQ(readBackup(), before);
+        EXPECT_TRUE(imports.isEmpty());
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+        EXPECT_EQ(notices(), notABackup.notices);
+
+        // The same bytes imported from the file say the same.
+        writeBackup(notABackup.object);
+        notices().clear();
+        local.backupImport(kPassword);
+        EXPECT_EQ(notices(), notABackup.notices);
+    }
+}
+
+// The envelope of null is an empty backup: it replaces the file like any other.
+TEST_F(CloudBackupTest, AnEmptyBackupIsABackup)
+{
+    const QByteArray empty = crypto.encrypt(QStringLiteral("null"), kPassword).toLatin1();
+    upload(QStringLiteral("round-trip"), empty);
+    writeBackup("the backup made before");
+    importFrom(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    EXPECT_EQ(imports, QStringList{kPassword});
+    EXPECT_EQ(importedBytes, empty);
+    EXPECT_TRUE(notices().isEmpty());
+}
+
+// Cancelled right after they start (a transfer never ends before the event loop turns), an export
+// keeps only what its local part did and an import leaves everything as it was. Two transfers in a
+// row through other backups then run to their ends: time enough for a cancelled one to finish.
+TEST_F(CloudBackupTest, ACancelledTransferWritesNothingAndSaysNothing)
+{
+    exportTo(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    const QByteArray exported = readBackup();
+    const QByteArray before = "the backup made before";
+    writeBackup(before);
+    notices().clear();
+
+    const auto backup = makeBackup();
+    int finished = 0;
+    QObject::connect(backup.get(), &CloudBackup::exportFinished, [&finished] { ++finished; });
+    QObject::connect(backup.get(), &CloudBackup::importFinished, [&finished] { ++finished; });
+    backup->importFromCloud(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    backup->cancel();
+    EXPECT_EQ(readBackup(), before);
+
+    plainBackup = QStringLiteral(R"({"987654321":{"id":"987654321","data":"y"}})");
+    backup->exportToCloud(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    backup->cancel();
+    const QByteArray locallyExported = readBackup();
+    ASSERT_EQ(notices(), QStringList{kSaved}); // the local export, before the cancel
+
+    for (int i = 0; i < 2; ++i)
+        importFrom(cloudRecord(QStringLiteral("empty")), kPassword);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(notices(), QStringList{kSaved});
+    EXPECT_TRUE(imports.isEmpty());
+    EXPECT_EQ(readBackup(), locallyExported);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+
+    // The object in the bucket is still the first export: the cancelled upload never went.
+    importFrom(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    EXPECT_EQ(QString::fromLatin1(importedBytes), QString::fromLatin1(exported));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "fake_services.h"
+#include "models/ext_authdata.h"
 #include "models/s3storage.h"
 #include "modules/crypto/crypto.h"
 #include "modules/import_export/cloud_backup.h"
+#include "modules/import_export/import_export.h"
 #include "servers.h"
 #include "singleton/password_singleton.h"
+#include "store/document_store.h"
+#include "store/documents_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +28,8 @@ inline S3storageModel cloudRecord(const QString &bucket,
 }
 
 // A cloud backup whose local export and import are stand-ins: the export writes a real envelope
-// and says "File saved!", the import records what it would read.
+// and says "File saved!", the import records what it would read. Whether a download is a backup
+// is judged by the real local backup.
 class CloudFixture : public ::testing::Test
 {
 protected:
@@ -71,6 +76,9 @@ protected:
                 fakes.notifier->message(QStringLiteral("File saved!"));
                 return true;
             },
+            [this](const QByteArray &bytes, const QString &password) {
+                return local.acceptDownload(bytes, password);
+            },
             [this](const QString &password) {
                 imports.append(password);
                 importedBytes = readBackup();
@@ -96,6 +104,10 @@ protected:
     FakeServices fakes;
     PasswordSingleton current;
     Crypto crypto{current, *fakes.notifier, *fakes.clock};
+    DocumentsFolder folder{fakes.folder.path()};
+    DocumentStore documents{folder};
+    ExtAuthData records{documents, crypto, *fakes.random, *fakes.clock};
+    ImportExport local{documents, folder, crypto, records, *fakes.notifier, *fakes.clock};
     QString plainBackup = QStringLiteral(R"({"123456789":{"id":"123456789","data":"x"}})");
     bool exportWorks = true;
     QStringList imports; // the passwords the local import was run with

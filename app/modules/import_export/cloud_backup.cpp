@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace tarnel {
@@ -18,6 +19,18 @@ std::unique_ptr<s3::S3Client> clientFor(const S3storageModel &record, const S3Tr
 {
     return s3::S3Client::create(record.url.value_or(QString()), record.access.value_or(QString()),
                                 record.secret.value_or(QString()), transport);
+}
+
+// What has arrived in the download file; nothing when it could not be stored whole (a full
+// disk), which is a failed download.
+std::optional<QByteArray> downloaded(QTemporaryFile &download)
+{
+    if (!download.flush() || !download.seek(0))
+        return std::nullopt;
+    QByteArray bytes = download.readAll();
+    if (bytes.size() != download.size())
+        return std::nullopt;
+    return bytes;
 }
 
 bool syncFolder(const QString &folder)
@@ -33,9 +46,9 @@ bool syncFolder(const QString &folder)
 } // namespace
 
 CloudBackup::CloudBackup(PlatformServices services, LocalExport localExport,
-                         LocalImport localImport, QObject *parent)
+                         AcceptDownload acceptDownload, LocalImport localImport, QObject *parent)
     : QObject(parent), _services(std::move(services)), _localExport(std::move(localExport)),
-      _localImport(std::move(localImport))
+      _acceptDownload(std::move(acceptDownload)), _localImport(std::move(localImport))
 {}
 
 QString CloudBackup::backupPath() const
@@ -95,7 +108,8 @@ void CloudBackup::importFromCloud(const S3storageModel &record, const QString &p
         client->deleteLater();
         QString typed = std::exchange(_importPasswords[client], QString());
         _importPasswords.erase(client);
-        const bool replaced = error.isEmpty() && replaceBackup(*download);
+        const auto bytes = error.isEmpty() ? downloaded(*download) : std::nullopt;
+        const bool replaced = bytes && _acceptDownload(*bytes, typed) && replaceBackup(*download);
         if (!replaced)
             download->remove();
         else

@@ -3,6 +3,7 @@
 #include "models/s3storage.h"
 #include "platform/platform_services.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -23,22 +24,27 @@ class CloudBackup final : public QObject
 public:
     // Writes the backup file under the password; true when it said "File saved!".
     using LocalExport = std::function<bool(const QString &password)>;
+    // Whether downloaded bytes are a backup under the password and may replace the backup
+    // file; when not, it tells the user why, as a local import of them would.
+    using AcceptDownload = std::function<bool(const QByteArray &bytes, const QString &password)>;
     // Reads the backup file under the password and tells its own outcome.
     using LocalImport = std::function<void(const QString &password)>;
 
     static constexpr char kObjectName[] = "tarnel-auth.backup";
 
-    CloudBackup(PlatformServices services, LocalExport localExport, LocalImport localImport,
-                QObject *parent = nullptr);
+    CloudBackup(PlatformServices services, LocalExport localExport, AcceptDownload acceptDownload,
+                LocalImport localImport, QObject *parent = nullptr);
 
     [[nodiscard]] QString backupPath() const;
 
     // Local export, then upload: "Export completed successfully!" or "Export error!".
     void exportToCloud(const S3storageModel &record, const QString &password);
-    // Download, then local import; a failed download shows nothing and leaves the backup file
-    // as it was.
+    // Download, then local import. The backup file is replaced only by a whole download that
+    // is a backup under the password; otherwise it keeps its bytes. A failed download shows
+    // nothing.
     void importFromCloud(const S3storageModel &record, const QString &password);
-    // Ends every running transfer without a word, and wipes the passwords they held.
+    // Ends every running transfer without a word, and wipes the passwords they held. Nothing
+    // is written for them afterwards, and their finished signals do not come.
     void cancel();
 
 signals:
@@ -50,6 +56,7 @@ private:
 
     const PlatformServices _services;
     const LocalExport _localExport;
+    const AcceptDownload _acceptDownload;
     const LocalImport _localImport;
     // The backup password of each running import, kept until its download has arrived.
     std::map<const QObject *, QString> _importPasswords;

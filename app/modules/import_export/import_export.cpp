@@ -41,16 +41,21 @@ bool ImportExport::writeFile(const QString &text)
     return _folder.replace(localFile(), text.toUtf8());
 }
 
+QString ImportExport::decode(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {};
+    return text;
+}
+
 QString ImportExport::readFile() const
 {
     const FileRead file = readRegularFile(localFile(), kMaxBackupBytes);
     if (!file.read())
         return {};
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(file.bytes);
-    if (decoder.hasError())
-        return {};
-    return text;
+    return decode(file.bytes);
 }
 
 bool ImportExport::backupExport(const QString &password)
@@ -67,9 +72,26 @@ bool ImportExport::backupExport(const QString &password)
     return true;
 }
 
+bool ImportExport::acceptDownload(const QByteArray &bytes, const QString &password)
+{
+    const QString text = decode(bytes);
+    const auto backup = nlohmann::ordered_json::parse(
+        _crypto.decrypt(text, password, false).toStdString(), nullptr, false);
+    if (backup.is_object() || backup.is_null())
+        return true;
+    // What is not a backup has no entry to write; the import only tells why.
+    importText(text, password);
+    return false;
+}
+
 void ImportExport::backupImport(const QString &password)
 {
-    const std::string plain = _crypto.decrypt(readFile(), password, true).toStdString();
+    importText(readFile(), password);
+}
+
+void ImportExport::importText(const QString &text, const QString &password)
+{
+    const std::string plain = _crypto.decrypt(text, password, true).toStdString();
     const auto backup = nlohmann::ordered_json::parse(plain, nullptr, false);
     if (backup.is_discarded()) {
         _notifier.message(kUnknownError);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace tarnel {
@@ -23,6 +24,10 @@ public:
     bool backupExport(const QString &password);
     // Merges the backup's accounts into the account folder by id; tells the outcome by notices.
     void backupImport(const QString &password);
+    // Whether downloaded bytes may replace the backup file: true, silently, when they decrypt
+    // under the password and hold a backup (an object, or null for an empty one). Otherwise the
+    // user hears what importing them would have said, and nothing is written.
+    bool acceptDownload(const QByteArray &bytes, const QString &password);
 
     bool writeFile(const QString &text);
     // The backup file's text; empty when it is missing, unreadable or not UTF-8.
@@ -33,7 +38,12 @@ public:
 
     static constexpr auto kFileName = "tarnel-auth.backup";
 
+    // The text of backup bytes; empty when they are not UTF-8.
+    [[nodiscard]] static QString decode(const QByteArray &bytes);
+
 private:
+    void importText(const QString &text, const QString &password);
+
     DocumentStore &_store;
     const DocumentsFolder &_folder;
     const Crypto &_crypto;

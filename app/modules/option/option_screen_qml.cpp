@@ -2,10 +2,8 @@
 
 #include "app_context.h"
 #include "main.h"
-#include "models/account_tools.h"
 #include "models/s3storage.h"
-#include "modules/import_export/cloud_backup.h"
-#include "modules/import_export/import_export.h"
+#include "modules/import_export/app_backup.h"
 
 namespace tarnel {
 
@@ -17,56 +15,50 @@ constexpr auto kCloudKey = "s3storagedata";
 
 OptionScreenQml::OptionScreenQml(QObject *parent) : QObject(parent) {}
 
-OptionScreenQml::~OptionScreenQml()
+AppBackup *OptionScreenQml::backups() const
 {
-    forgetSecrets();
+    const AppContext *const context = contextOf(this);
+    return context != nullptr ? AppBackup::of(*context) : nullptr;
 }
 
 void OptionScreenQml::forgetSecrets()
 {
-    if (_cloud)
-        _cloud->cancel();
+    if (AppBackup *const backup = backups())
+        backup->cloud().cancel();
 }
 
 void OptionScreenQml::componentComplete()
 {
-    AppContext *context = contextOf(this);
-    if (context == nullptr)
-        return;
-    const PlatformServices &services = context->services();
-    _accounts = std::make_unique<AccountTools>(*context);
-    _backup =
-        std::make_unique<ImportExport>(context->documents(), context->folder(), _accounts->crypto,
-                                       _accounts->records, *services.notifier, *services.clock);
-    ImportExport &backup = *_backup;
-    _cloud = std::make_unique<CloudBackup>(
-        services, [&backup](const QString &password) { return backup.backupExport(password); },
-        [&backup](const QString &password) { backup.backupImport(password); });
-    connect(_cloud.get(), &CloudBackup::exportFinished, this, &OptionScreenQml::cloudFinished);
-    connect(_cloud.get(), &CloudBackup::importFinished, this, &OptionScreenQml::cloudFinished);
+    if (AppBackup *const backup = backups()) {
+        connect(&backup->cloud(), &CloudBackup::exportFinished, this,
+                &OptionScreenQml::cloudFinished);
+        connect(&backup->cloud(), &CloudBackup::importFinished, this,
+                &OptionScreenQml::cloudFinished);
+    }
 }
 
 void OptionScreenQml::backupExport(const QString &password)
 {
-    if (_backup)
-        _backup->backupExport(password);
+    if (AppBackup *const backup = backups())
+        backup->local().backupExport(password);
 }
 
 void OptionScreenQml::backupImport(const QString &password)
 {
-    if (_backup)
-        _backup->backupImport(password);
+    if (AppBackup *const backup = backups())
+        backup->local().backupImport(password);
 }
 
 QStringList OptionScreenQml::storedCloudFields() const
 {
-    AppContext *context = contextOf(this);
-    if (context == nullptr || !_accounts)
+    AppContext *const context = contextOf(this);
+    const AppBackup *const backup = backups();
+    if (context == nullptr || backup == nullptr)
         return {};
     const auto stored = context->settings().read(kCloudKey);
     if (!stored)
         return {};
-    return S3storageModel::fromJson(*stored, _accounts->crypto).formFields();
+    return S3storageModel::fromJson(*stored, backup->crypto()).formFields();
 }
 
 S3storageModel OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
@@ -74,8 +66,10 @@ S3storageModel OptionScreenQml::storeCloudSettings(const QString &url, const QSt
                                                    const QString &bucket) const
 {
     S3storageModel record{url, access, secret, bucket};
-    if (AppContext *context = contextOf(this))
-        context->settings().write(kCloudKey, record.toJson(_accounts->crypto));
+    AppContext *const context = contextOf(this);
+    const AppBackup *const backup = backups();
+    if (context != nullptr && backup != nullptr)
+        context->settings().write(kCloudKey, record.toJson(backup->crypto()));
     return record;
 }
 
@@ -83,16 +77,16 @@ void OptionScreenQml::exportToCloud(const QString &url, const QString &access,
                                     const QString &secret, const QString &bucket,
                                     const QString &password)
 {
-    if (_cloud)
-        _cloud->exportToCloud(storeCloudSettings(url, access, secret, bucket), password);
+    if (AppBackup *const backup = backups())
+        backup->cloud().exportToCloud(storeCloudSettings(url, access, secret, bucket), password);
 }
 
 void OptionScreenQml::importFromCloud(const QString &url, const QString &access,
                                       const QString &secret, const QString &bucket,
                                       const QString &password)
 {
-    if (_cloud)
-        _cloud->importFromCloud(storeCloudSettings(url, access, secret, bucket), password);
+    if (AppBackup *const backup = backups())
+        backup->cloud().importFromCloud(storeCloudSettings(url, access, secret, bucket), password);
 }
 
 void OptionScreenQml::dataDelete()
@@ -100,6 +94,8 @@ void OptionScreenQml::dataDelete()
     AppContext *context = contextOf(this);
     if (context == nullptr)
         return;
+    // A transfer still running would write into what is being removed.
+    forgetSecrets();
     context->documents().removeAll();
     context->authData().clear();
     context->services().notifier->message(QStringLiteral("Removal successful"));

@@ -4,18 +4,16 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QStringList>
-#include <memory>
 
 namespace tarnel {
 
-class CloudBackup;
-struct AccountTools;
-class ImportExport;
+class AppBackup;
 struct S3storageModel;
 
 // The options screen's work for QML: the local backup, the cloud backup with its stored
-// settings, and removing every account. Made and dropped with the screen. Operations start and
-// return; their outcomes are notices.
+// settings, and removing every account. Made and dropped with the screen; the transfers it
+// starts are the program's and run on after it. Operations start and return; their outcomes are
+// notices.
 class OptionScreenQml : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -24,7 +22,6 @@ class OptionScreenQml : public QObject, public QQmlParserStatus
 
 public:
     explicit OptionScreenQml(QObject *parent = nullptr);
-    ~OptionScreenQml() override;
 
     void classBegin() override {}
     void componentComplete() override;
@@ -43,24 +40,22 @@ public:
                                      const QString &secret, const QString &bucket,
                                      const QString &password);
 
-    // Deletes the account folder and forgets every loaded account.
+    // Ends the running cloud transfers, then deletes the account folder and forgets every loaded
+    // account.
     Q_INVOKABLE void dataDelete();
-    // Ends a running cloud transfer without a word and wipes the secrets it held; at Logout,
-    // Delete and when the screen goes.
+    // Ends the program's running cloud transfers without a word and wipes the secrets they
+    // held; at Logout and Delete. Going back leaves them running.
     Q_INVOKABLE void forgetSecrets();
 
 signals:
-    // One cloud transfer ended (its notices are out).
+    // One cloud transfer of the program ended while the screen was open (its notices are out).
     void cloudFinished();
 
 private:
+    [[nodiscard]] AppBackup *backups() const;
     [[nodiscard]] S3storageModel storeCloudSettings(const QString &url, const QString &access,
                                                     const QString &secret,
                                                     const QString &bucket) const;
-
-    std::unique_ptr<AccountTools> _accounts;
-    std::unique_ptr<ImportExport> _backup;
-    std::unique_ptr<CloudBackup> _cloud;
 };
 
 } // namespace tarnel

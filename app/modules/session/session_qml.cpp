@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "main.h"
+#include "modules/import_export/app_backup.h"
 #include "secret_clipboard.h"
 
 #include <QPointer>
@@ -27,6 +28,9 @@ SessionQml *SessionQml::create(QQmlEngine *engine, QJSEngine *)
 
 void SessionQml::logout()
 {
+    // Nothing of a running transfer lands after the lock.
+    if (AppBackup *const backup = AppBackup::of(_context))
+        backup->cloud().cancel();
     if (SecretClipboard *const clipboard = SecretClipboard::of(this))
         clipboard->forget();
     _context.password().setPassword(QString());

@@ -19,7 +19,8 @@ public:
     explicit SessionQml(AppContext &context, QObject *parent = nullptr);
     static SessionQml *create(QQmlEngine *engine, QJSEngine *);
 
-    // Takes our code off the clipboard and forgets the current password.
+    // Ends the running cloud transfers without a word, takes our code off the clipboard and
+    // forgets the current password.
     Q_INVOKABLE void logout();
 
 signals:

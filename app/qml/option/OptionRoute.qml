@@ -59,7 +59,7 @@ Item {
         })
     }
 
-    // A running transfer ends first; nothing typed here outlives the lock.
+    // The program's running transfers end first; nothing typed here outlives the lock.
     function forgetSecrets() {
         option.forgetSecrets()
         for (const holder of [_formControllerPassword, _formControllerStorageUrl,
@@ -77,7 +77,7 @@ Item {
     OptionScreen {
         id: option
     }
-    // The desktop locked: the root shows the PIN screen; what ran here ends first.
+    // The desktop locked: the root shows the PIN screen, and nothing typed here stays.
     Connections {
         target: Session
         function onLockRequested() {
