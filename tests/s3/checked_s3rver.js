@@ -66,10 +66,10 @@ const isLocation = req => req.method === 'GET' && /^\/[^/?]+\/?\?location=?$/.te
 
 // Returns [status, code, extra XML] for a request to refuse, or null.
 function check(front, req, body) {
-  // One Host, naming the port it came to (never the default 443 or 80 here).
+  // One Host, naming a port (never the default 443 or 80 here): the one it came to, or that of a
+  // relay of the tests in front of it; the signature holds the host, so it matches what was sent.
   const hosts = req.rawHeaders.filter((_, i) => i % 2 === 0 && req.rawHeaders[i].toLowerCase() === 'host');
-  const port = req.socket.localPort;
-  if (hosts.length !== 1 || !['127.0.0.1', 'localhost'].some(h => req.headers.host === `${h}:${port}`)) {
+  if (hosts.length !== 1 || !/^(127\.0\.0\.1|localhost):[1-9][0-9]{0,4}$/.test(req.headers.host)) {
     return [400, 'InvalidArgument'];
   }
   const match = authPattern.exec(req.headers.authorization || '');
