@@ -145,6 +145,37 @@ TestCase {
         tryCompare(findChild(page, "accountList"), "count", 1)
     }
 
+    // Secrets as websites print them are stored cleaned; one that gives no code is refused under
+    // its field; the messages of a failed "Add" are gone at the next opening.
+    function test_addCleansTheSecretOrRefusesIt() {
+        const field = name => findChild(page.addDialog.contentItem, name)
+        page.addDialog.open()
+        tryCompare(page.addDialog, "opened", true)
+        field("secretInput").controller.text = "JBSWY3DPEHPK3PX1"
+        mouseClick(findChild(page.addDialog.footer, "addButton"))
+        compare(field("secretInput").errorText, "Invalid secret key")
+        compare(field("sourceInput").errorText, "Please enter some text")
+        verify(page.addDialog.opened)
+        mouseClick(findChild(page.addDialog.footer, "closeButton"))
+        tryCompare(page.addDialog, "visible", false)
+
+        page.addDialog.open()
+        tryCompare(page.addDialog, "opened", true)
+        for (const name of ["secretInput", "sourceInput", "accountInput"])
+            compare(field(name).errorText, "", name)
+        compare(field("secretInput").controller.text, "JBSWY3DPEHPK3PX1") // the texts stay
+        for (const [name, text] of [["secretInput", "jbsw y3dp ehpk 3pxp"], ["sourceInput", "GitHub"],
+                                    ["accountInput", "me"]])
+            field(name).controller.text = text
+        mouseClick(findChild(page.addDialog.footer, "addButton"))
+        tryCompare(page.addDialog, "visible", false)
+        tryCompare(findChild(page, "accountList"), "count", 1)
+        compare(page.home.model.data(page.home.model.index(0, 0), 260),
+                ui.getCode("JBSWY3DPEHPK3PXP"))
+        verify(!page.home.add("JBSWY3DPEHPK3P", "Short", "me"))
+        compare(page.home.model.rowCount(), 1)
+    }
+
     function test_addKeepsTheDialogOpenWhenTheWriteFails() {
         page.addDialog.open()
         tryCompare(page.addDialog, "opened", true)

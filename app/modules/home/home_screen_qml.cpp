@@ -4,6 +4,7 @@
 #include "main.h"
 #include "models/account_tools.h"
 #include "modules/session/secret_clipboard.h"
+#include "modules/ui/secret_rule.h"
 
 namespace tarnel {
 
@@ -50,7 +51,11 @@ bool HomeScreenQml::add(const QString &secret, const QString &issuer, const QStr
     if (!_accounts || context == nullptr)
         return false;
     const PlatformServices &services = context->services();
-    AuthData record = AuthData::create(_accounts->records.getNewID(), secret, issuer, account,
+    // A secret that would give no working code is never stored.
+    const std::optional<QString> cleaned = cleanSecret(secret);
+    if (!cleaned)
+        return false;
+    AuthData record = AuthData::create(_accounts->records.getNewID(), *cleaned, issuer, account,
                                        services.clock->nowMicros());
     if (!_accounts->records.save(record)) {
         services.notifier->message(QStringLiteral("Error: Unknown exception"));

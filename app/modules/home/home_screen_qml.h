@@ -34,7 +34,8 @@ public:
     // Puts the row's code at this moment on the clipboard and says "Copied!".
     Q_INVOKABLE void copy(int row);
     Q_INVOKABLE void remove(const QString &id);
-    // Saves a new account; true once its document is on disk.
+    // Saves a new account under its cleaned secret; true once its document is on disk, false
+    // with nothing stored when the secret would give no working code or the write fails.
     Q_INVOKABLE bool add(const QString &secret, const QString &issuer, const QString &account);
 
 signals:

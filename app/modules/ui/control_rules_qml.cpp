@@ -1,5 +1,6 @@
 #include "control_rules_qml.h"
 
+#include "secret_rule.h"
 #include "theme.h"
 
 namespace tarnel {
@@ -18,6 +19,14 @@ QString css(const QColor &color)
 QString ControlRulesQml::fieldError(const QString &text)
 {
     return tarnel::fieldError(text);
+}
+
+QString ControlRulesQml::secretError(const QString &text)
+{
+    QString error = tarnel::fieldError(text);
+    if (error.isEmpty() && !cleanSecret(text))
+        error = QStringLiteral("Invalid secret key");
+    return error;
 }
 
 QString ControlRulesQml::leadParagraph(const QString &title, const QColor &titleColor,

@@ -18,6 +18,8 @@ public:
 
     // The message a form field shows under itself, or the empty text when it is valid.
     Q_INVOKABLE static QString fieldError(const QString &text);
+    // The same for an account's secret, which must also give a working code.
+    Q_INVOKABLE static QString secretError(const QString &text);
     // One paragraph of rich text: a bold lead-in, then the text, each in its colour.
     Q_INVOKABLE static QString leadParagraph(const QString &title, const QColor &titleColor,
                                              const QString &text, const QColor &textColor);

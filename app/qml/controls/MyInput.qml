@@ -18,6 +18,8 @@ Item {
     property color backdrop: Theme.current.background
 
     readonly property bool formField: true
+    // An account's secret: it must also give a working code.
+    property bool secretField: false
     property string errorText: ""
     readonly property alias field: field
 
@@ -25,7 +27,8 @@ Item {
     signal change(string text)
 
     function validate(): bool {
-        errorText = ControlRules.fieldError(controller.text)
+        errorText = secretField ? ControlRules.secretError(controller.text)
+                                : ControlRules.fieldError(controller.text)
         return errorText === ""
     }
 

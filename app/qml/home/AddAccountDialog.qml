@@ -26,7 +26,11 @@ Dialog {
         color: Theme.current.onSecondary
     }
 
-    onAboutToShow: sourceIcon = ui.selectIcons("")
+    onAboutToShow: {
+        sourceIcon = ui.selectIcons("")
+        // Messages of an earlier, failed "Add" do not greet the next opening.
+        form.clearMessages()
+    }
 
     MyForm {
         id: form
@@ -42,6 +46,7 @@ Dialog {
                 objectName: "secretInput"
                 width: parent.width
                 controller: root.secret
+                secretField: true
                 labelText: "Secret"
                 icon: Icons.key
                 iconFamily: Icons.family
