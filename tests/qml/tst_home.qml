@@ -53,6 +53,10 @@ TestCase {
         return issuers
     }
 
+    function cardId(index) {
+        return page.home.model.data(page.home.model.index(index, 0), 257)
+    }
+
     function card(index) {
         const list = findChild(page, "accountList")
         tryVerify(() => list.itemAtIndex(index) !== null)
@@ -125,6 +129,119 @@ TestCase {
         tryCompare(page.home.model, "empty", false)
         compare(page.home.model.data(page.home.model.index(0, 0), 258), "Google")
         compare(page.home.model.rowCount(), 1)
+    }
+
+    // A swipe that starts on the code removes the card too; a click on the code copies.
+    function test_swipeFromTheCodeRemoves() {
+        addAccounts(["GitHub", "Google"])
+        const code = findChild(card(0), "code")
+        const start = code.mapToItem(card(0), code.width / 2, code.height / 2)
+        mouseDrag(card(0), start.x, start.y, -card(0).width * 0.9, 0)
+        tryVerify(() => page.home.model.rowCount() === 1)
+        compare(cards(), ["Google"])
+    }
+
+    // Tab reaches the buttons, then the cards, in the order they are drawn.
+    function test_tabReachesEveryControlThenTheCards() {
+        addAccounts(["GitHub", "Google"])
+        page.forceActiveFocus()
+        // The named control around the focused item (a button's inner control has no name).
+        const focused = () => {
+            let item = testCase.Window.activeFocusItem
+            while (item && (item.objectName === "" || item.objectName === "button"))
+                item = item.parent
+            return item ? item.objectName : ""
+        }
+        const order = []
+        for (let i = 0; i < 4; ++i) {
+            keyClick(Qt.Key_Tab)
+            order.push(focused())
+        }
+        compare(order, ["searchButton", "optionsButton", "addButton", "card-" + cardId(0)])
+        keyClick(Qt.Key_Down)
+        compare(focused(), "card-" + cardId(1))
+        verify(findChild(testCase.Window.activeFocusItem, "focusRing").visible)
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        compare(focused(), "addButton")
+    }
+
+    function test_cardKeys_data() {
+        return [
+            { tag: "Return copies", key: Qt.Key_Return, copies: true },
+            { tag: "Enter copies", key: Qt.Key_Enter, copies: true },
+            { tag: "Space copies", key: Qt.Key_Space, copies: true },
+            { tag: "Delete removes", key: Qt.Key_Delete, copies: false },
+        ]
+    }
+
+    function test_cardKeys(data) {
+        addAccounts(["GitHub", "Google"])
+        const list = findChild(page, "accountList")
+        list.forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        const before = TestHost.notices.length
+        keyClick(data.key)
+        if (data.copies) {
+            compare(TestHost.notices.slice(before), ["Copied!"])
+            compare(TestHost.clipboard(), ui.getCode("JBSWY3DPEHPK3PXP"))
+            compare(cards(), ["GitHub", "Google"])
+        } else {
+            compare(TestHost.notices.slice(before), [])
+            compare(cards(), ["GitHub"])
+        }
+    }
+
+    // A card tells a screen reader its issuer, account and code; the seconds left apart.
+    function test_cardSpeaksItsCode() {
+        addAccounts(["GitHub"])
+        const code = ui.getCode("JBSWY3DPEHPK3PXP")
+        compare(card(0).Accessible.name, `GitHub, me, code ${code.slice(0, 3)} ${code.slice(3)}`)
+        TestHost.clockMicros = minute + 12 * 1000000
+        page.home.model.tick()
+        compare(card(0).Accessible.description, "18 seconds left")
+    }
+
+    function test_searchByKeyboard_data() {
+        return [
+            { tag: "Ctrl+F", press: () => keyClick(Qt.Key_F, Qt.ControlModifier), text: "" },
+            { tag: "a typed letter", press: () => keyClick("g"), text: "g" },
+        ]
+    }
+
+    function test_searchByKeyboard(data) {
+        addAccounts(["GitHub", "Google", "Amazon"])
+        page.forceActiveFocus()
+        data.press()
+        const search = findChild(page, "searchField")
+        verify(search.visible)
+        verify(search.activeFocus)
+        compare(search.controller.text, data.text)
+        keyClick("o")
+        compare(search.controller.text, data.text + "o")
+        compare(cards(), data.text === "" ? ["Google", "Amazon"] : ["Google"])
+        keyClick(Qt.Key_Escape)
+        verify(!search.visible)
+        compare(search.controller.text, "")
+        compare(cards(), ["GitHub", "Google", "Amazon"])
+    }
+
+    function test_addByKeyboard() {
+        page.forceActiveFocus()
+        keyClick(Qt.Key_N, Qt.ControlModifier)
+        tryCompare(page.addDialog, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(page.addDialog, "visible", false)
+
+        keyClick(Qt.Key_N, Qt.ControlModifier)
+        tryCompare(page.addDialog, "opened", true)
+        const field = name => findChild(page.addDialog.contentItem, name)
+        for (const [name, text] of [["secretInput", "JBSWY3DPEHPK3PXP"], ["sourceInput", "GitHub"],
+                                    ["accountInput", "me"]])
+            field(name).controller.text = text
+        field("accountInput").field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryCompare(page.addDialog, "visible", false)
+        tryCompare(findChild(page, "accountList"), "count", 1)
     }
 
     function test_addNeedsEveryField() {

@@ -277,6 +277,13 @@ TestCase {
         compare(input("cloudPassword").field.text, "")
     }
 
+    function test_escapeGoesBack() {
+        openOptions()
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => stack.depth === 1 && !stack.busy)
+        compare(stack.currentItem.objectName, "homePage")
+    }
+
     function test_logoutLocks() {
         addAccounts(["GitHub"])
         home().home.copy(0)

@@ -13,8 +13,6 @@ Rectangle {
     // {font, text} from HomeScreen.selectIcons
     required property var icon
 
-    signal copy()
-
     implicitHeight: 64
     radius: 6
     color: Theme.current.onSecondary
@@ -66,6 +64,7 @@ Rectangle {
     }
 
     Text {
+        id: codeText
         objectName: "code"
         textFormat: Text.PlainText
         anchors.right: parent.right
@@ -75,14 +74,16 @@ Rectangle {
         font.pixelSize: 21
         font.weight: 400
         color: root.countdown > 5 ? "#64B5F6" : "#F44336"
-        Accessible.role: Accessible.Button
-        Accessible.name: "Copy code of " + root.issuer
-        Accessible.onPressAction: root.copy()
+        // The card as a whole speaks for it.
+        Accessible.ignored: true
 
-        MouseArea {
-            anchors.fill: parent
+        HoverHandler {
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.copy()
         }
+    }
+
+    // A click (not a swipe) at this point of the card copies when it is on the code.
+    function isOnCode(point: point): bool {
+        return codeText.contains(mapToItem(codeText, point.x, point.y))
     }
 }

@@ -74,6 +74,17 @@ Dialog {
         }
     }
 
+    // Enter anywhere in the dialog presses "Add".
+    function tryAdd() {
+        if (form.validate() && root.addHandler())
+            root.close()
+    }
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.opened
+        onActivated: root.tryAdd()
+    }
+
     footer: Row {
         layoutDirection: Qt.RightToLeft
         spacing: 8
@@ -84,10 +95,7 @@ Dialog {
             objectName: "addButton"
             text: "Add"
             accent: true
-            onPressed: {
-                if (form.validate() && root.addHandler())
-                    root.close()
-            }
+            onPressed: root.tryAdd()
         }
         MyButton {
             objectName: "closeButton"

@@ -20,6 +20,12 @@ Item {
 
     implicitHeight: 52
 
+    // Puts the keyboard into the search field.
+    function focusSearch() {
+        searchField.forceActiveFocus()
+        searchField.cursorPosition = searchField.length
+    }
+
     Row {
         visible: !root.searchMode
         x: 12

@@ -21,6 +21,56 @@ Item {
         return home.add(addSecret.text, addSource.text, addAccount.text)
     }
 
+    function startSearch(text: string) {
+        root.searchMode = true
+        searchController.text = text
+        root.refreshList()
+        titleBar.focusSearch()
+    }
+
+    function endSearch() {
+        root.searchMode = false
+        searchController.text = ""
+        root.refreshList()
+        root.forceActiveFocus()
+    }
+
+    // The six digits in two groups of three, as a screen reader should say them.
+    function spokenCode(code: string): string {
+        return code.slice(0, 3) + " " + code.slice(3)
+    }
+
+    // Keys reach the page when nothing inside takes them: typing a letter searches.
+    focus: true
+    StackView.onActivated: root.forceActiveFocus()
+    Keys.onPressed: event => {
+        const plain = (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
+        const letter = event.text.length === 1 &&
+                       (event.text.toLowerCase() !== event.text.toUpperCase() || /[0-9]/.test(event.text))
+        if (!root.searchMode && plain && letter) {
+            root.startSearch(event.text)
+            event.accepted = true
+        }
+    }
+
+    // While the page is on view and no dialog is open.
+    readonly property bool takesShortcuts: root.visible && !addDialog.opened
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: root.takesShortcuts && !root.searchMode
+        onActivated: root.startSearch("")
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.takesShortcuts && root.searchMode
+        onActivated: root.endSearch()
+    }
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: root.takesShortcuts
+        onActivated: addDialog.open()
+    }
+
     HomeScreen {
         id: home
     }
@@ -53,15 +103,8 @@ Item {
         searchMode: root.searchMode
         countdown: home.model ? home.model.countdown : 31
         search: searchController
-        onSearchStarted: {
-            root.searchMode = true
-            root.refreshList()
-        }
-        onSearchEnded: {
-            root.searchMode = false
-            searchController.text = ""
-            root.refreshList()
-        }
+        onSearchStarted: root.startSearch("")
+        onSearchEnded: root.endSearch()
         onSearchEdited: root.refreshList()
         onOptionsPressed: root.StackView.view.push(Qt.resolvedUrl("../option/OptionRoute.qml"))
         onAddManual: addDialog.open()
@@ -89,6 +132,13 @@ Item {
         model: home.model
         spacing: 6
         clip: true
+        // Tab reaches the list; the arrow keys move between its cards.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        onActiveFocusChanged: {
+            if (activeFocus && currentIndex < 0 && count > 0)
+                currentIndex = 0
+        }
         delegate: SwipeToRemove {
             id: delegate
 
@@ -100,16 +150,34 @@ Item {
 
             objectName: "card-" + accountId
             width: list.width
+            focus: ListView.isCurrentItem
             onRemoved: home.remove(accountId)
+            onClicked: {
+                if (card.isOnCode(delegate.mapToItem(card, delegate.pressX, delegate.pressY)))
+                    home.copy(delegate.index)
+            }
+
+            // One item for screen readers: the seconds left are its description, so the card is
+            // not read again every second.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: `${issuer}, ${account}, code ${root.spokenCode(code)}`
+            Accessible.description: `${home.model.countdown} seconds left`
+            Accessible.onPressAction: home.copy(delegate.index)
+
+            // As the pointer does: Enter or Space copies, Delete removes as the swipe does.
+            Keys.onReturnPressed: home.copy(delegate.index)
+            Keys.onEnterPressed: home.copy(delegate.index)
+            Keys.onSpacePressed: home.copy(delegate.index)
+            Keys.onDeletePressed: home.remove(delegate.accountId)
 
             AccountCard {
+                id: card
                 anchors.fill: parent
                 issuer: delegate.issuer
                 account: delegate.account
                 code: delegate.code
                 countdown: home.model.countdown
                 icon: ui.selectIcons(delegate.issuer)
-                onCopy: home.copy(delegate.index)
             }
         }
     }

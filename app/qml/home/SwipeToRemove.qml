@@ -22,6 +22,18 @@ SwipeDelegate {
     swipe.right: removalPanel
     swipe.onCompleted: root.removed()
 
+    // Where the keyboard is: a ring around the card.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        z: 1
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.current.secondary
+        visible: root.activeFocus
+    }
+
     Component {
         id: removalPanel
 

@@ -103,6 +103,13 @@ Item {
         id: _formControllerStorageBucket
     }
 
+    // Escape does what the back arrow does, unless a dialog takes it.
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.visible && titleBar.canGoBack && DialogYesNo.shown === null
+        onActivated: root.StackView.view.pop()
+    }
+
     OptionTitleBar {
         id: titleBar
         width: root.width
