@@ -19,6 +19,16 @@ MyApp {
             for (let i = 0; i < brands.length; ++i)
                 home.add("JBSWY3DPEHPK3PX" + "ABCDEFGHIJKL"[i], brands[i], "me" + i + "@example.com")
         } },
+        { name: "home-focus", enter: () => {
+            const page = app.stack.currentItem
+            let list = null
+            for (let i = 0; i < page.children.length; ++i) {
+                if (page.children[i].objectName === "accountList")
+                    list = page.children[i]
+            }
+            list.forceActiveFocus()
+            list.currentIndex = 1
+        } },
         { name: "home-add", enter: () => {
             app.stack.currentItem.addDialog.open()
         } },
