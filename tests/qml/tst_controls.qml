@@ -152,6 +152,27 @@ TestCase {
         compare(form.first.field.Accessible.name, "Secret key")
     }
 
+    // A hidden field keeps its name once a screen reader is on: the field flags itself a password
+    // edit then (done here by hand, as no reader runs offscreen), and a flagged field reads unnamed.
+    function test_hiddenFieldKeepsItsName_data() {
+        return [
+            { tag: "hidden from the start", hideFirst: true },
+            { tag: "hidden afterwards", hideFirst: false },
+        ]
+    }
+    function test_hiddenFieldKeepsItsName(data) {
+        const form = createTemporaryObject(formComponent, testCase)
+        const field = form.first.field
+        if (data.hideFirst)
+            form.first.passwordHide = true
+        field.Accessible.passwordEdit = true
+        form.first.passwordHide = true
+        compare(field.echoMode, TextInput.Password)
+        compare(field.Accessible.name, "Secret")
+        form.first.labelText = "Enctypt password"
+        compare(field.Accessible.name, "Enctypt password")
+    }
+
     function test_buttonLabelColour_data() {
         return [
             { tag: "neutral", danger: false, accent: false, light: "#2196f3", dark: "#2196f3" },

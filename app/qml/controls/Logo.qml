@@ -33,6 +33,7 @@ Item {
             font.weight: Font.Bold
             color: Theme.current.onBackground
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
     }
 }

@@ -72,6 +72,13 @@ Item {
         selectedTextColor: Theme.current.onSecondary
         selectionColor: Theme.current.secondary
         Accessible.name: root.accessibleName
+        // The control sets this flag whenever accessibility starts or the echo mode changes, and a
+        // flagged field answers an empty name. Readers still get a password field: that role
+        // comes from the echo mode itself.
+        Accessible.onPasswordEditChanged: {
+            if (Accessible.passwordEdit)
+                Accessible.passwordEdit = false
+        }
 
         onTextEdited: {
             root.controller.text = text

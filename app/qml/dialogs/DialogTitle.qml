@@ -12,4 +12,5 @@ Label {
     wrapMode: Text.Wrap
     color: Theme.current.onSurface
     Accessible.role: Accessible.Heading
+    Accessible.name: text
 }

@@ -78,6 +78,8 @@ Item {
             font.weight: 700
             color: root.countdown > 5 ? "#64B5F6" : "#F44336"
             rightPadding: 4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.countdown === 1 ? "1 second left" : root.countdown + " seconds left"
         }
         MyIconButton {
             objectName: "searchButton"

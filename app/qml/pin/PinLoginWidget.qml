@@ -36,7 +36,7 @@ Item {
             icon: Icons.key
             iconFamily: Icons.family
             passwordHide: true
-            accessibleName: "Password"
+            accessibleName: "Unlock"
             field.onAccepted: root.go()
         }
 

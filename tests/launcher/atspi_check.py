@@ -1,0 +1,368 @@
+"""The real program as a screen reader and a keyboard user meet it, through the accessibility bus.
+
+Runs inside tests/launcher/atspi_check (a private session bus, a virtual display):
+    atspi_check.py PROGRAM OUTPUT_DIR
+Every step waits for what the bus shows, with a deadline; a step that fails prints the bus.
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+from atspi_dump import dump
+
+PIN = "2468"
+# Two accounts: one is copied and removed, the other must stay.
+ACCOUNTS = [("GitHub", "me@example.com", "JBSWY3DPEHPK3PXP"),
+            ("Example", "you@example.com", "GEZDGNBVGY3TQOJQ")]
+STEP_DEADLINE = 20.0
+CARD_NAME = re.compile(r"^(?P<issuer>.+), (?P<account>.+), code (?P<first>\d{3}) (?P<last>\d{3})$")
+SECONDS_LEFT = re.compile(r"^\d+ seconds? left$")
+
+
+class StepFailed(Exception):
+    pass
+
+
+def wait_for(what, probe, deadline=STEP_DEADLINE):
+    """The first true result of probe() before the deadline; else the step fails."""
+    end = time.monotonic() + deadline
+    while True:
+        try:
+            result = probe()
+        except Exception:  # objects come and go while the screen changes
+            result = None
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise StepFailed(what)
+        time.sleep(0.1)
+
+
+def walk(node):
+    """Every object under node that the screen shows, node first."""
+    if node is None:
+        return
+    node.clear_cache()
+    yield node
+    for child in node:
+        yield from walk(child)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+class Program:
+    def __init__(self, path, out):
+        self.out = out
+        self.work = tempfile.mkdtemp()
+        env = dict(os.environ)
+        for name in ("home", "data", "config"):
+            os.makedirs(os.path.join(self.work, name))
+        os.makedirs(os.path.join(self.work, "run"), mode=0o700)
+        env.update(HOME=os.path.join(self.work, "home"),
+                   XDG_DATA_HOME=os.path.join(self.work, "data"),
+                   XDG_CONFIG_HOME=os.path.join(self.work, "config"),
+                   XDG_RUNTIME_DIR=os.path.join(self.work, "run"),
+                   QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.env = env
+        self.documents = os.path.join(self.work, "data", "tarnel-auth", "tarnel_auth")
+        self.processes = []
+        # Keyboard focus follows the active window only under a window manager.
+        self.start("openbox", ["openbox", "--sm-disable"])
+        wait_for("the window manager runs", lambda: "=" in subprocess.run(
+            ["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True).stdout)
+        self.process = self.start("program", [path])
+        self.app = None
+
+    def start(self, name, command):
+        log = open(os.path.join(self.out, name + ".log"), "w")
+        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # The bus
+
+    def application(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def objects(self):
+        if self.process.poll() is not None:
+            raise StepFailed("the program ended with status {}".format(self.process.returncode))
+        return [node for node in walk(self.app) if showing(node)]
+
+    def find(self, role=None, name=None, scrolled_off=False):
+        """Showing objects of that role name whose name is equal to name, or matches it; with
+        scrolled_off, also those the screen does not show now."""
+        found = []
+        for node in (self.objects() if not scrolled_off else [n for n in walk(self.app)]):
+            if role is not None and node.getRoleName() not in ([role] if isinstance(role, str) else role):
+                continue
+            if name is not None:
+                if isinstance(name, str) and node.name != name:
+                    continue
+                if not isinstance(name, str) and not name.match(node.name):
+                    continue
+            found.append(node)
+        return found
+
+    def cards(self):
+        return [node for node in self.find(("list item", "push button"), CARD_NAME)]
+
+    # The display
+
+    def window(self):
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                  str(self.process.pid)], capture_output=True, text=True).stdout.split()
+        return windows[0] if windows else None
+
+    def activate(self):
+        window = wait_for("the program shows a window", self.window)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True, timeout=20)
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+
+    def click(self, node):
+        """A pointer click in the middle of an object, where the screen shows it."""
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
+                        str(extents.y + extents.height // 2), "click", "1"], check=True)
+
+    def press(self, node):
+        """The object's own action, as a screen reader's user starts it."""
+        node.queryAction().doAction(0)
+
+    def picture(self, name):
+        subprocess.run(["import", "-window", "root", os.path.join(self.out, name + ".png")])
+
+
+def totp_codes(secret):
+    """The codes of the step before, the current step and the one after."""
+    now = int(time.time())
+    codes = set()
+    for shift in (-30, 0, 30):
+        result = subprocess.run(["oathtool", "--totp", "-b", "--now", "@{}".format(now + shift), secret],
+                                capture_output=True, text=True, check=True)
+        codes.add(result.stdout.strip())
+    return codes
+
+
+def clipboard():
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True,
+                            timeout=10)
+    return result.stdout if result.returncode == 0 else None
+
+
+def unnamed_fields(program):
+    return [node for node in program.find(("text", "password text", "entry"), scrolled_off=True)
+            if not node.name.strip()]
+
+
+def register(program):
+    print("step: the program appears on the accessibility bus", flush=True)
+    program.app = wait_for("the program is on the bus", program.application)
+
+    print("step: the registration fields are named after the text above them", flush=True)
+    wait_for("two hidden fields named \"Create password\" and \"Retry password\"",
+             lambda: sorted(n.name for n in program.find("password text"))
+             == ["Create password", "Retry password"])
+
+    print("step: a PIN registered by keyboard leads to the home screen", flush=True)
+    program.activate()
+    wait_for("the first PIN field has the keyboard",
+             lambda: any(focused(n) for n in program.find("password text", "Create password")))
+    program.type(PIN)
+    program.key("Tab")
+    wait_for("Tab moves to the second PIN field",
+             lambda: any(focused(n) for n in program.find("password text", "Retry password")))
+    program.type(PIN)
+    program.key("Return")
+    wait_for("the home screen shows its \"Add account\" button",
+             lambda: program.find("push button", "Add account"))
+
+    print("step: the countdown in the title bar is readable", flush=True)
+    wait_for("a label named \"<n> seconds left\"", lambda: program.find(("label", "static"), SECONDS_LEFT))
+
+
+def add_accounts(program):
+    for issuer, account, secret in ACCOUNTS:
+        print("step: an account is added through the add dialog:", issuer, flush=True)
+        # By its action: a click could land on the dim of the closing dialog.
+        program.press(wait_for("the \"Add account\" button",
+                               lambda: program.find("push button", "Add account"))[0])
+        manual = wait_for("the add menu shows \"Add to manual\"",
+                          lambda: program.find(None, "Add to manual"))[0]
+        program.click(manual)
+        wait_for("the add dialog is named after its title", lambda: program.find("dialog", "Add account"))
+        for label, text in (("Secret", secret), ("Source (Brand)", issuer), ("Account", account)):
+            field = wait_for("the add dialog's field \"{}\"".format(label),
+                             lambda: program.find("text", label))[0]
+            program.click(field)
+            wait_for("a click gives the field \"{}\" the keyboard".format(label),
+                     lambda: any(focused(n) for n in program.find("text", label)))
+            # The dialog keeps what was typed at its last opening.
+            program.key("ctrl+a")
+            program.type(text)
+        program.click(wait_for("the add dialog's \"Add\" button",
+                               lambda: program.find("push button", "Add"))[0])
+        wait_for("the notice \"Account added successfully\" is an alert",
+                 lambda: program.find("alert", "Account added successfully"))
+        wait_for("the add dialog closes", lambda: not program.find("dialog", "Add account"))
+    program.picture("home-two-accounts")
+
+
+def use_cards(program):
+    print("step: a card's accessible name reads issuer, account and code", flush=True)
+    for issuer, account, secret in ACCOUNTS:
+        def code_of_card():
+            for card in program.cards():
+                match = CARD_NAME.match(card.name)
+                if match["issuer"] == issuer and match["account"] == account:
+                    return card, match["first"] + match["last"]
+            return None
+        card, code = wait_for("a card named \"{}, {}, code ddd ddd\"".format(issuer, account), code_of_card)
+        expected = totp_codes(secret)
+        if code not in expected:
+            raise StepFailed("the card of {} reads code {}, oathtool gives one of {}".format(
+                issuer, code, sorted(expected)))
+        if not SECONDS_LEFT.match(card.description):
+            raise StepFailed("the card's description is {!r}, not \"<n> seconds left\"".format(
+                card.description))
+
+    print("step: Tab reaches a card", flush=True)
+    program.activate()
+
+    def focused_card():
+        return next((c for c in program.cards() if focused(c)), None)
+    target = None
+    for _ in range(16):
+        program.key("Tab")
+        try:
+            target = wait_for("a card has the keyboard", focused_card, deadline=2)
+            break
+        except StepFailed:
+            continue
+    if target is None:
+        raise StepFailed("no card has the keyboard after 16 presses of Tab")
+    # The card Tab reaches is the one copied and removed.
+    issuer = CARD_NAME.match(target.name)["issuer"]
+    secret = next(s for i, _, s in ACCOUNTS if i == issuer)
+    other = next(i for i, _, _ in ACCOUNTS if i != issuer)
+
+    print("step: Return copies the focused card's code", flush=True)
+    program.key("Return")
+    wait_for("the notice \"Copied!\" is an alert", lambda: program.find("alert", "Copied!"))
+    wait_for("the clipboard holds a code of " + issuer,
+             lambda: (clipboard() or "").strip() in totp_codes(secret))
+
+    print("step: Delete removes the focused card, and only it", flush=True)
+    before = len(os.listdir(program.documents))
+    program.key("Delete")
+    wait_for("the card of {} leaves the bus".format(issuer),
+             lambda: not any(CARD_NAME.match(c.name)["issuer"] == issuer for c in program.cards()))
+    wait_for("one document fewer on disk", lambda: len(os.listdir(program.documents)) == before - 1)
+    if not any(CARD_NAME.match(c.name)["issuer"] == other for c in program.cards()):
+        raise StepFailed("the other account's card went too")
+
+
+def name_options_fields(program):
+    print("step: every field of the options screen has a name, hidden ones included", flush=True)
+    program.press(wait_for("the \"Options\" button", lambda: program.find("push button", "Options"))[0])
+    wait_for("the options screen shows its \"Back\" button", lambda: program.find("push button", "Back"))
+    # The cloud fields lie below the fold: named all the same.
+    wait_for("three named hidden fields",
+             lambda: sorted(n.name for n in program.find("password text", scrolled_off=True))
+             == ["Enctypt password", "Enctypt password", "Secret KEY"])
+    unnamed = unnamed_fields(program)
+    if unnamed:
+        raise StepFailed("fields without a name: " + ", ".join(n.getRoleName() for n in unnamed))
+    program.picture("options")
+
+    print("step: the confirmation dialog is named after its title", flush=True)
+    program.press(wait_for("the \"Delete\" button", lambda: program.find("push button", "Delete",
+                                                                         scrolled_off=True))[0])
+    wait_for("a dialog named \"Do you want to continue?\"",
+             lambda: program.find("dialog", "Do you want to continue?"))
+    program.press(wait_for("the dialog's \"Cancel\" button", lambda: program.find("push button", "Cancel"))[0])
+    wait_for("the dialog closes", lambda: not program.find("dialog", "Do you want to continue?"))
+    if not program.find("password text", "Enctypt password"):
+        raise StepFailed("Cancel left the options screen")
+
+
+# Each group needs the ones before it marked "needed" to have passed; the others go on after a
+# failure, so one run tells every fault.
+GROUPS = [(register, True), (add_accounts, True), (use_cards, False), (name_options_fields, False)]
+
+
+def report(program, failure):
+    print("FAIL:", failure, file=sys.stderr)
+    program.picture("failure-" + str(len(os.listdir(program.out))))
+    print("--- what the bus shows of the program:", file=sys.stderr)
+    if program.app is not None:
+        dump(program.app, out=sys.stderr)
+    else:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None:
+                print(app.name, app.get_process_id(), file=sys.stderr)
+    sys.stderr.flush()
+
+
+def main():
+    path, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    program = Program(path, out)
+    failed = []
+    try:
+        for group, needed in GROUPS:
+            try:
+                group(program)
+            except StepFailed as failure:
+                failed.append(str(failure))
+                report(program, failure)
+                if needed:
+                    break
+    finally:
+        program.stop()
+    if failed:
+        with open(os.path.join(out, "program.log")) as log:
+            print("--- program.log:", file=sys.stderr)
+            sys.stderr.write(log.read()[-4000:])
+        print("FAILED steps: " + "; ".join(failed), file=sys.stderr)
+        return 1
+    print("accessibility end to end: every step passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
