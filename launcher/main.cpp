@@ -1,4 +1,5 @@
 #include "app_delegate.h"
+#include "command_line.h"
 #include "main_window.h"
 #include "platform/documents_directory.h"
 #include "single_instance.h"
@@ -16,8 +17,28 @@ int main(int argc, char *argv[])
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
 
+    // Before any Qt application: --help and --version need no display and touch no files.
+    // --hidden needs nothing more: with a tray the program starts as its icon alone, and
+    // without one its window must show, or nothing could end it.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = CommandLine::parse(arguments, QStringLiteral(TARNEL_VERSION));
+    switch (command.action) {
+    case CommandLine::Action::Run:
+        break;
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(qUtf8Printable(command.text), stdout);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fputs(qUtf8Printable(command.text), stderr);
+        return 2;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnel Auth"));
+    QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setDesktopFileName(QStringLiteral("tarnel-auth"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/App/images/logo.png")));
