@@ -279,6 +279,9 @@ TestCase {
 
     function test_escapeGoesBack() {
         openOptions()
+        // Typing here never reaches the covered home screen's search.
+        keyClick("g")
+        verify(!home().searchMode)
         keyClick(Qt.Key_Escape)
         tryVerify(() => stack.depth === 1 && !stack.busy)
         compare(stack.currentItem.objectName, "homePage")
