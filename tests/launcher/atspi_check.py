@@ -14,6 +14,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 from atspi_dump import dump
 
@@ -46,21 +47,33 @@ def wait_for(what, probe, deadline=STEP_DEADLINE):
 
 
 def walk(node):
-    """Every object under node that the screen shows, node first."""
+    """Every object under node that the screen shows, node first. An object that goes away while
+    it is looked at (a dialog closing) is passed over with what was under it."""
     if node is None:
         return
-    node.clear_cache()
+    try:
+        node.clear_cache()
+        children = list(node)
+    except GLib.GError:
+        return
     yield node
-    for child in node:
+    for child in children:
         yield from walk(child)
 
 
+def has_state(node, state):
+    try:
+        return node.getState().contains(state)
+    except GLib.GError:
+        return False
+
+
 def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
+    return has_state(node, pyatspi.STATE_SHOWING)
 
 
 def focused(node):
-    return node.getState().contains(pyatspi.STATE_FOCUSED)
+    return has_state(node, pyatspi.STATE_FOCUSED)
 
 
 class Program:
@@ -123,12 +136,16 @@ class Program:
         scrolled_off, also those the screen does not show now."""
         found = []
         for node in (self.objects() if not scrolled_off else [n for n in walk(self.app)]):
-            if role is not None and node.getRoleName() not in ([role] if isinstance(role, str) else role):
+            try:
+                node_role, node_name = node.getRoleName(), node.name
+            except GLib.GError:
+                continue  # gone since the walk
+            if role is not None and node_role not in ([role] if isinstance(role, str) else role):
                 continue
             if name is not None:
-                if isinstance(name, str) and node.name != name:
+                if isinstance(name, str) and node_name != name:
                     continue
-                if not isinstance(name, str) and not name.match(node.name):
+                if not isinstance(name, str) and not name.match(node_name):
                     continue
             found.append(node)
         return found
