@@ -202,8 +202,14 @@ def clipboard():
 
 
 def unnamed_fields(program):
-    return [node for node in program.find(("text", "password text", "entry"), scrolled_off=True)
-            if not node.name.strip()]
+    unnamed = []
+    for node in program.find(("text", "password text", "entry"), scrolled_off=True):
+        try:
+            if not node.name.strip():
+                unnamed.append(node)
+        except GLib.GError:
+            pass  # gone since it was found
+    return unnamed
 
 
 def register(program):
@@ -309,8 +315,8 @@ def use_cards(program):
     wait_for("the card of {} leaves the bus".format(issuer),
              lambda: not any(CARD_NAME.match(c.name)["issuer"] == issuer for c in program.cards()))
     wait_for("one document fewer on disk", lambda: len(os.listdir(program.documents)) == before - 1)
-    if not any(CARD_NAME.match(c.name)["issuer"] == other for c in program.cards()):
-        raise StepFailed("the other account's card went too")
+    wait_for("the other account's card stays",
+             lambda: any(CARD_NAME.match(c.name)["issuer"] == other for c in program.cards()))
 
 
 def name_options_fields(program):
@@ -333,8 +339,8 @@ def name_options_fields(program):
              lambda: program.find("dialog", "Do you want to continue?"))
     program.press(wait_for("the dialog's \"Cancel\" button", lambda: program.find("push button", "Cancel"))[0])
     wait_for("the dialog closes", lambda: not program.find("dialog", "Do you want to continue?"))
-    if not program.find("password text", "Enctypt password"):
-        raise StepFailed("Cancel left the options screen")
+    wait_for("Cancel leaves the options screen on view",
+             lambda: program.find("password text", "Enctypt password"))
 
 
 # Each group needs the ones before it marked "needed" to have passed; the others go on after a
