@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace tarnel {
+
+// An 8-bit luminance picture that the caller owns, one byte per pixel.
+struct LumaImage
+{
+    const std::uint8_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bytesPerLine = 0;
+};
+
+// The text of every QR code in the picture, in the decoder's order.
+[[nodiscard]] std::vector<QString> readQrTexts(const LumaImage &image);
+
+} // namespace tarnel
