@@ -35,7 +35,7 @@ QrFindings findAccounts(const std::vector<QString> &texts)
         }
     }
     if (findings.accounts.empty())
-        findings.kind = exported ? QrFindings::Kind::List : QrFindings::Kind::NotAuthenticator;
+        findings.kind = QrFindings::Kind::NotAuthenticator;
     else if (findings.accounts.size() == 1 && !exported)
         findings.kind = QrFindings::Kind::Single;
     else

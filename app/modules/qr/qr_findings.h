@@ -12,7 +12,7 @@ struct QrFindings
 {
     enum class Kind {
         NoCode,           // nothing to read
-        NotAuthenticator, // codes or text, but no link of ours among them
+        NotAuthenticator, // codes or text, but no account in a link of ours among them
         Single,           // one account from one "otpauth://" link: the add dialog shows it
         List,             // several accounts, or an export: the user picks from a list
     };
