@@ -11,6 +11,7 @@ namespace tarnel {
 struct QrFindings
 {
     enum class Kind {
+        Unreadable,       // a picture that could not be read
         NoCode,           // nothing to read
         NotAuthenticator, // codes or text, but no account in a link of ours among them
         Single,           // one account from one "otpauth://" link: the add dialog shows it

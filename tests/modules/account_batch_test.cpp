@@ -1,0 +1,86 @@
+#include "modules/qr/account_batch.h"
+#include "store/document_store.h"
+#include "support/context_fixture.h"
+#include "support/file_size_limit.h"
+#include "support/files.h"
+
+using namespace tarnel;
+using namespace tarnel::test;
+
+namespace {
+
+class AccountBatchTest : public ContextTest
+{
+protected:
+    static OtpAccount account(const QString &issuer, const QString &name,
+                              OtpAccount::Refusal refusal = OtpAccount::Refusal::None)
+    {
+        return {refusal == OtpAccount::Refusal::None ? QStringLiteral("JBSWY3DPEHPK3PXP")
+                                                     : QString(),
+                issuer, name, refusal};
+    }
+
+    // The stored accounts as issuer/account pairs, in the order they were written.
+    std::vector<std::pair<QString, QString>> stored()
+    {
+        std::vector<std::pair<qint64, std::pair<QString, QString>>> found;
+        const auto documents =
+            context.documents().readAll().documents.value_or(nlohmann::ordered_json::object());
+        for (const auto &[path, document] : documents.items()) {
+            const std::optional<AuthData> record = records.readBack(document);
+            if (record)
+                found.push_back(
+                    {record->time,
+                     {record->issuer.value_or(QString()), record->account.value_or(QString())}});
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<std::pair<QString, QString>> pairs;
+        for (auto &[time, pair] : found)
+            pairs.push_back(std::move(pair));
+        return pairs;
+    }
+};
+
+} // namespace
+
+TEST_F(AccountBatchTest, StoresTheStorableOnesAndPassesOverTheRefused)
+{
+    const std::vector<OtpAccount> accounts{
+        account(QStringLiteral("GitHub"), QStringLiteral("alice")),
+        account(QStringLiteral("Bank"), QStringLiteral("bob"), OtpAccount::Refusal::Unsupported),
+        account(QStringLiteral("Mail"), QString()),
+    };
+    ASSERT_TRUE(addAccounts(accounts, context.documents(), records, *fakes.clock));
+    auto found = stored();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::pair<QString, QString>>{
+                         {QStringLiteral("GitHub"), QStringLiteral("alice")},
+                         {QStringLiteral("Mail"), QString()}}));
+    const auto documents = context.documents().readAll().documents;
+    ASSERT_TRUE(documents);
+    for (const auto &[path, document] : documents->items())
+        EXPECT_EQ(records.readBack(document)->title, QStringLiteral("JBSWY3DPEHPK3PXP"));
+}
+
+TEST_F(AccountBatchTest, AFailedWriteStopsTheBatchAndKeepsThoseBefore)
+{
+    // The second document is larger than a file may grow: it fails, the third is not tried.
+    ASSERT_TRUE(addAccounts({account(QStringLiteral("Probe"), QString())}, context.documents(),
+                            records, *fakes.clock));
+    const auto probeSize =
+        readBytes(accountFolder() + u'/' + filesBelow(accountFolder()).front()).size();
+    ASSERT_TRUE(context.documents().removeAll());
+
+    const std::vector<OtpAccount> accounts{
+        account(QStringLiteral("First"), QString()),
+        account(QString(OtpAccount::kMaxText, u'x'), QString(OtpAccount::kMaxText, u'y')),
+        account(QStringLiteral("Third"), QString()),
+    };
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(probeSize + 16));
+        EXPECT_FALSE(addAccounts(accounts, context.documents(), records, *fakes.clock));
+    }
+    EXPECT_EQ(stored(),
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("First"), QString()}}));
+}
