@@ -1,7 +1,7 @@
 """The real program as a screen reader and a keyboard user meet it, through the accessibility bus.
 
 Runs inside tests/launcher/atspi_check (a private session bus, a virtual display):
-    atspi_check.py PROGRAM OUTPUT_DIR
+    atspi_check.py PROGRAM OUTPUT_DIR QR_PNG
 Every step waits for what the bus shows, with a deadline; a step that fails prints the bus.
 """
 import os
@@ -22,6 +22,8 @@ PIN = "2468"
 # Two accounts: one is copied and removed, the other must stay.
 ACCOUNTS = [("GitHub", "me@example.com", "JBSWY3DPEHPK3PXP"),
             ("Example", "you@example.com", "GEZDGNBVGY3TQOJQ")]
+# The account whose QR code another window shows.
+SCANNED = ("ScanCo", "scan@example.com", "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ")
 STEP_DEADLINE = 20.0
 CARD_NAME = re.compile(r"^(?P<issuer>.+), (?P<account>.+), code (?P<first>\d{3}) (?P<last>\d{3})$")
 SECONDS_LEFT = re.compile(r"^\d+ seconds? left$")
@@ -319,6 +321,47 @@ def use_cards(program):
              lambda: any(CARD_NAME.match(c.name)["issuer"] == other for c in program.cards()))
 
 
+def scan_qr_on_screen(program):
+    print("step: a QR code in another window of the screen fills the add dialog", flush=True)
+    issuer, account, secret = SCANNED
+    picture = os.path.join(program.work, "code.png")
+    link = "otpauth://totp/{0}:{1}?secret={2}&issuer={0}".format(issuer, account, secret)
+    subprocess.run([program.qr_png, link, picture], check=True)
+    viewer = program.start("qr-window", ["display", "-title", "QR code", "-geometry", "+600+100", picture])
+    wait_for("the QR code's window shows", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "QR code"], capture_output=True, text=True).stdout)
+    program.activate()
+    program.press(wait_for("the \"Add account\" button", lambda: program.find("push button", "Add account"))[0])
+    program.click(wait_for("the add menu shows \"Scan QR code on screen\"",
+                           lambda: program.find(None, "Scan QR code on screen"))[0])
+    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
+
+    def text_of(label):
+        fields = program.find("text", label)
+        return fields[0].queryText().getText(0, -1) if fields else None
+    wait_for("the add dialog shows the code's issuer and account",
+             lambda: text_of("Source (Brand)") == issuer and text_of("Account") == account)
+    program.picture("scan-filled")
+    viewer.terminate()
+
+    before = len(os.listdir(program.documents))
+    program.click(wait_for("the add dialog's \"Add\" button", lambda: program.find("push button", "Add"))[0])
+    wait_for("the notice \"Account added successfully\" is an alert",
+             lambda: program.find("alert", "Account added successfully"))
+    wait_for("one more document on disk", lambda: len(os.listdir(program.documents)) == before + 1)
+
+    def code_of_card():
+        for card in program.cards():
+            match = CARD_NAME.match(card.name)
+            if match["issuer"] == issuer and match["account"] == account:
+                return match["first"] + match["last"]
+        return None
+    code = wait_for("a card named \"{}, {}, code ddd ddd\"".format(issuer, account), code_of_card)
+    if code not in totp_codes(secret):
+        raise StepFailed("the scanned account shows code {}, oathtool gives one of {}".format(
+            code, sorted(totp_codes(secret))))
+
+
 def name_options_fields(program):
     print("step: every field of the options screen has a name, hidden ones included", flush=True)
     program.press(wait_for("the \"Options\" button", lambda: program.find("push button", "Options"))[0])
@@ -345,7 +388,8 @@ def name_options_fields(program):
 
 # Each group needs the ones before it marked "needed" to have passed; the others go on after a
 # failure, so one run tells every fault.
-GROUPS = [(register, True), (add_accounts, True), (use_cards, False), (name_options_fields, False)]
+GROUPS = [(register, True), (add_accounts, True), (use_cards, False), (scan_qr_on_screen, False),
+          (name_options_fields, False)]
 
 
 def report(program, failure):
@@ -362,9 +406,10 @@ def report(program, failure):
 
 
 def main():
-    path, out = sys.argv[1], sys.argv[2]
+    path, out, qr_png = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(out, exist_ok=True)
     program = Program(path, out)
+    program.qr_png = qr_png
     failed = []
     try:
         for group, needed in GROUPS:

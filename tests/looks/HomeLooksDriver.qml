@@ -2,7 +2,8 @@ import QtQuick
 import App
 import Looks
 
-// The home screen with a dozen well-known brands, then the add menu's dialog.
+// The home screen with a dozen well-known brands, then the add dialog and the accounts of an
+// export.
 MyApp {
     id: app
 
@@ -32,7 +33,21 @@ MyApp {
         { name: "home-add", enter: () => {
             app.stack.currentItem.addDialog.open()
         } },
+        { name: "home-found-accounts", enter: () => {
+            app.stack.currentItem.addDialog.close()
+            // A phone's export of three accounts, one of them SHA-256.
+            clip.text = "otpauth-migration://offline?data=Ci4KCkhlbGxvId6tvu8SEWFsaWNlQGV4YW1wbGUuY29tGgdFeGFtcGxlIAEoATACChkKBQECAwQFEghCYW5rOmJvYhoAIAIoATACChoKBRAgMEBQEgVjYXJvbBoETWFpbCABKAEwAhABGAEgACgH"
+            clip.selectAll()
+            clip.copy()
+            app.stack.currentItem.qrImport.paste()
+        } },
     ]
+
+    // Puts the export on the clipboard, as a user's copy would.
+    TextEdit {
+        id: clip
+        visible: false
+    }
 
     MyLocalStorage {
         id: settings

@@ -1,6 +1,7 @@
 #include "test_host.h"
 
 #include "main.h"
+#include "qr_picture.h"
 #include "s3_gate.h"
 
 #include <QClipboard>
@@ -168,6 +169,35 @@ void TestHost::failWrites(bool fail)
 QString TestHost::clipboard()
 {
     return QGuiApplication::clipboard()->text();
+}
+
+void TestHost::setClipboard(const QString &text)
+{
+    if (text.isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TestHost::setClipboardQr(const QString &text)
+{
+    QGuiApplication::clipboard()->setImage(tarnel::test::qrPicture(text));
+}
+
+QUrl TestHost::writeQrImage(const QString &text, const QString &name) const
+{
+    const QString path = _fakes.folder.path() + u'/' + name;
+    tarnel::test::qrPicture(text).save(path);
+    return QUrl::fromLocalFile(path);
+}
+
+QUrl TestHost::writeFile(const QString &name, const QString &content) const
+{
+    const QString path = _fakes.folder.path() + u'/' + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content.toUtf8());
+    return QUrl::fromLocalFile(path);
 }
 
 int TestHost::startListener()

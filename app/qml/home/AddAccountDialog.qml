@@ -13,6 +13,9 @@ Dialog {
     required property UI ui
     // Saves the account; true once it is on disk, and only then does the dialog close.
     required property var addHandler
+    // The fields of an "otpauth://" link pasted into "Secret" (text -> {secret, issuer,
+    // account}, empty when it is none).
+    required property var linkFields
 
     property var sourceIcon: ui.selectIcons("")
 
@@ -26,8 +29,27 @@ Dialog {
         color: Theme.current.onSecondary
     }
 
+    // Whether this opening shows an account read from a link or QR code.
+    property bool filled: false
+
+    // Opens with an account to confirm; its icon follows the filled issuer.
+    function openFilled(secret: string, issuer: string, account: string) {
+        root.fill(secret, issuer, account)
+        root.filled = true
+        root.open()
+    }
+
+    function fill(secret: string, issuer: string, account: string) {
+        root.secret.text = secret
+        root.source.text = issuer
+        root.account.text = account
+        root.sourceIcon = root.ui.selectIcons(issuer)
+    }
+
     onAboutToShow: {
-        sourceIcon = ui.selectIcons("")
+        if (!filled)
+            sourceIcon = ui.selectIcons("")
+        filled = false
         // Messages of an earlier, failed "Add" do not greet the next opening.
         form.clearMessages()
     }
@@ -48,6 +70,11 @@ Dialog {
                 controller: root.secret
                 secretField: true
                 labelText: "Secret"
+                onChange: text => {
+                    const fields = root.linkFields(text)
+                    if (fields.secret !== undefined)
+                        root.fill(fields.secret, fields.issuer, fields.account)
+                }
                 icon: Icons.key
                 iconFamily: Icons.family
                 backdrop: Theme.current.onSecondary

@@ -17,6 +17,9 @@ Item {
     signal optionsPressed()
     signal addManual()
     signal addScan()
+    signal addScreenScan()
+    signal addImageFile()
+    signal addPaste()
 
     implicitHeight: 52
 
@@ -132,6 +135,24 @@ Item {
                     glyph: Icons.qrCode
                     text: "Scan QR using camera"
                     onTriggered: root.addScan()
+                }
+                IconMenuItem {
+                    objectName: "screenScan"
+                    glyph: Icons.screenshotMonitor
+                    text: "Scan QR code on screen"
+                    onTriggered: root.addScreenScan()
+                }
+                IconMenuItem {
+                    objectName: "imageFile"
+                    glyph: Icons.image
+                    text: "Open QR image…"
+                    onTriggered: root.addImageFile()
+                }
+                IconMenuItem {
+                    objectName: "paste"
+                    glyph: Icons.contentPaste
+                    text: "Paste QR or link"
+                    onTriggered: root.addPaste()
                 }
             }
         }

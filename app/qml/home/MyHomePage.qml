@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import App
 
 // The accounts with their current codes, the countdown, search by issuer, adding by hand and
@@ -12,6 +13,7 @@ Item {
     property bool searchMode: false
     readonly property HomeScreen home: home
     readonly property alias addDialog: addDialog
+    readonly property QrImport qrImport: qrImport
 
     function refreshList() {
         home.model.searchText = searchController.text
@@ -54,7 +56,7 @@ Item {
     }
 
     // While the page is on view and no dialog is open.
-    readonly property bool takesShortcuts: root.visible && !addDialog.opened
+    readonly property bool takesShortcuts: root.visible && !addDialog.opened && !foundDialog.opened
     Shortcut {
         sequence: "Ctrl+F"
         enabled: root.takesShortcuts && !root.searchMode
@@ -70,6 +72,11 @@ Item {
         enabled: root.takesShortcuts
         onActivated: addDialog.open()
     }
+    Shortcut {
+        sequence: StandardKey.Paste
+        enabled: root.takesShortcuts && !root.searchMode
+        onActivated: qrImport.paste()
+    }
 
     HomeScreen {
         id: home
@@ -83,6 +90,11 @@ Item {
     }
     UI {
         id: ui
+    }
+    QrImport {
+        id: qrImport
+        onAccountFound: (secret, issuer, account) => addDialog.openFilled(secret, issuer, account)
+        onListFound: foundDialog.open()
     }
     TextController {
         id: searchController
@@ -109,6 +121,9 @@ Item {
         onOptionsPressed: root.StackView.view.push(Qt.resolvedUrl("../option/OptionRoute.qml"))
         onAddManual: addDialog.open()
         onAddScan: Dialogs.showDialogScanDesctop(root)
+        onAddScreenScan: qrImport.scanScreen(root.Window.window)
+        onAddImageFile: imageDialog.open()
+        onAddPaste: qrImport.paste()
     }
 
     Text {
@@ -191,5 +206,36 @@ Item {
         account: addAccount
         ui: ui
         addHandler: root.onPressedAdd
+        linkFields: qrImport.linkFields
+    }
+
+    FoundAccountsDialog {
+        id: foundDialog
+        objectName: "foundDialog"
+        parent: Overlay.overlay
+        accounts: qrImport.found
+        addHandler: qrImport.addChosen
+    }
+
+    // Where the desktop draws the file dialog as a window of its own, the popover has hidden
+    // by the time it closes.
+    function bringWindowBack() {
+        const window = root.Window.window
+        if (window !== null && !window.visible) {
+            window.show()
+            window.raise()
+            window.requestActivate()
+        }
+    }
+    FileDialog {
+        id: imageDialog
+        objectName: "imageDialog"
+        title: "Open QR image"
+        nameFilters: qrImport.imageFilters
+        onAccepted: {
+            root.bringWindowBack()
+            qrImport.openImage(selectedFile)
+        }
+        onRejected: root.bringWindowBack()
     }
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "qr_account_list.h"
+#include "qr_findings.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QVariantMap>
+#include <QWindow>
+#include <memory>
+
+namespace tarnel {
+
+class ScreenCapture;
+struct AccountTools;
+
+// Accounts in without typing, for the home screen: QR codes on the screen, in an image file or
+// on the clipboard, and "otpauth://" links. One account opens the add dialog filled in; several,
+// or a phone's export, a list to pick from. Reading runs off the UI thread; what it finds is
+// told by notices and signals.
+class QrImportQml : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_NAMED_ELEMENT(QrImport)
+    Q_PROPERTY(QrAccountList *found READ found CONSTANT)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The file dialog's filter: every image format this machine reads.
+    Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)
+
+public:
+    explicit QrImportQml(QObject *parent = nullptr);
+    ~QrImportQml() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    [[nodiscard]] QrAccountList *found() { return &_found; }
+    [[nodiscard]] bool busy() const { return _busy; }
+    [[nodiscard]] static QStringList imageFilters();
+
+    // Hides the window while every screen is captured, then brings it back.
+    Q_INVOKABLE void scanScreen(QWindow *window);
+    Q_INVOKABLE void openImage(const QUrl &file);
+    // The clipboard's image, or its text when that is a link.
+    Q_INVOKABLE void paste();
+    // The secret, issuer and account of an "otpauth://" link typed into the add dialog; empty
+    // when the text is no such link, or (with a notice) when its account cannot be stored.
+    Q_INVOKABLE QVariantMap linkFields(const QString &text);
+    // Stores the chosen accounts of the list as an import does, with its notices; true when
+    // every one is on disk.
+    Q_INVOKABLE bool addChosen();
+
+signals:
+    void accountFound(const QString &secret, const QString &issuer, const QString &account);
+    void listFound();
+    void busyChanged();
+
+private:
+    void setBusy(bool busy);
+    void read(std::function<QrFindings()> work);
+    void present(const QrFindings &findings);
+    void bringWindowBack();
+    void notify(const QString &text) const;
+
+    QrAccountList _found;
+    std::unique_ptr<AccountTools> _accounts;
+    ScreenCapture *_capture = nullptr;
+    QFutureWatcher<QrFindings> _reading;
+    QPointer<QWindow> _hiddenWindow;
+    bool _busy = false;
+};
+
+} // namespace tarnel

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import App
+
+// The accounts that QR codes or a phone's export hold, each with a check box; those that cannot
+// be stored are greyed with the reason.
+Dialog {
+    id: root
+
+    required property QrAccountList accounts
+    // Stores the chosen ones; the dialog closes either way, the notice tells the outcome.
+    required property var addHandler
+
+    title: "Accounts found"
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(parent ? parent.width - 24 : 320, 360)
+    background: Rectangle {
+        radius: 8
+        color: Theme.current.onSecondary
+    }
+
+    onOpened: list.forceActiveFocus()
+
+    ListView {
+        id: list
+        objectName: "foundList"
+        width: root.availableWidth
+        implicitHeight: Math.min(contentHeight, 280)
+        clip: true
+        model: root.accounts
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        delegate: CheckDelegate {
+            id: row
+
+            required property int index
+            required property string issuer
+            required property string account
+            required property bool storable
+            required property string reason
+            required property bool chosen
+
+            objectName: "found-" + index
+            width: list.width
+            enabled: storable
+            checked: chosen
+            focus: ListView.isCurrentItem
+            onToggled: root.accounts.setChosen(index, checked)
+            Keys.onSpacePressed: root.accounts.setChosen(index, !chosen)
+            Accessible.name: [issuer, account].filter(part => part !== "").join(", ")
+            Accessible.description: reason
+
+            contentItem: Column {
+                rightPadding: row.indicator.width + row.spacing
+                opacity: row.storable ? 1 : 0.5
+
+                Text {
+                    width: parent.width - parent.rightPadding
+                    textFormat: Text.PlainText
+                    text: row.issuer
+                    visible: text !== ""
+                    elide: Text.ElideRight
+                    font.pixelSize: 14
+                    font.bold: true
+                    color: Theme.current.onSurface
+                }
+                Text {
+                    width: parent.width - parent.rightPadding
+                    textFormat: Text.PlainText
+                    text: row.account
+                    visible: text !== ""
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: Theme.current.onSurface
+                }
+                Text {
+                    width: parent.width - parent.rightPadding
+                    textFormat: Text.PlainText
+                    text: row.reason
+                    visible: !row.storable
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: Theme.red
+                }
+            }
+        }
+    }
+
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        spacing: 8
+        rightPadding: 16
+        bottomPadding: 12
+
+        MyButton {
+            objectName: "addChosenButton"
+            text: "Add"
+            accent: true
+            enabled: root.accounts.chosenCount > 0
+            onPressed: {
+                root.addHandler()
+                root.close()
+            }
+        }
+        MyButton {
+            objectName: "closeButton"
+            text: "Close"
+            onPressed: root.close()
+        }
+    }
+}

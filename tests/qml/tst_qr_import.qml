@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import App
+import TestSupport
+
+// Accounts that come from QR codes and links: the clipboard, image files and the add dialog's
+// "Secret" field.
+TestCase {
+    id: testCase
+    name: "QrImport"
+    when: windowShown
+    visible: true
+    width: 340
+    height: 500
+
+    Component {
+        id: stackComponent
+        StackView {
+            width: 340
+            height: 500
+            initialItem: MyHomePage {}
+        }
+    }
+
+    UI {
+        id: ui
+    }
+
+    property var page: null
+    readonly property string link: "otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example"
+    // An export of three accounts: Example / alice@example.com (secret "Hello!" DEADBEEF, i.e.
+    // JBSWY3DPEHPK3PXP), Bank / bob with SHA-256 (refused), Mail / carol (CAQDAQCQ).
+    readonly property string migration: "otpauth-migration://offline?data=Ci4KCkhlbGxvId6tvu8SEWFsaWNlQGV4YW1wbGUuY29tGgdFeGFtcGxlIAEoATACChkKBQECAwQFEghCYW5rOmJvYhoAIAIoATACChoKBRAgMEBQEgVjYXJvbBoETWFpbCABKAEwAhABGAEgACgH"
+
+    function init() {
+        PasswordSingleton.password = "1234"
+        TestHost.clockMicros = 1797329220 * 1000000
+        const stack = createTemporaryObject(stackComponent, testCase)
+        page = stack.currentItem
+        tryVerify(() => page.home.model !== null)
+        wait(20) // the first reading of the empty folder
+    }
+
+    function cleanup() {
+        for (const dialog of [page.addDialog, findChild(page, "foundDialog")])
+            dialog.close()
+        TestHost.setClipboard("")
+        while (page.home.model.rowCount() > 0)
+            page.home.remove(page.home.model.data(page.home.model.index(0, 0), 257))
+    }
+
+    function field(name) {
+        return findChild(page.addDialog.contentItem, name)
+    }
+
+    function lastNotice() {
+        return TestHost.notices[TestHost.notices.length - 1]
+    }
+
+    function cards() {
+        const model = page.home.model
+        const found = []
+        for (let i = 0; i < model.rowCount(); ++i)
+            found.push(model.data(model.index(i, 0), 258) + "/" + model.data(model.index(i, 0), 259))
+        return found
+    }
+
+    function test_menuEntriesFollowTheOriginalTwo() {
+        mouseClick(findChild(page, "addButton"))
+        const menu = findChild(page, "addMenu")
+        tryCompare(menu, "opened", true)
+        const texts = []
+        for (let i = 0; i < menu.count; ++i)
+            texts.push(menu.itemAt(i).text)
+        compare(texts, ["Add to manual", "Scan QR using camera", "Scan QR code on screen",
+                        "Open QR image…", "Paste QR or link"])
+        menu.close()
+    }
+
+    // One account opens the add dialog filled in, its icon that of the issuer; "Add" stores it.
+    function test_pastedQrCodeFillsTheAddDialog_data() {
+        return [
+            { tag: "picture", picture: true },
+            { tag: "link text", picture: false },
+        ]
+    }
+
+    function test_pastedQrCodeFillsTheAddDialog(data) {
+        if (data.picture)
+            TestHost.setClipboardQr(link)
+        else
+            TestHost.setClipboard(link)
+        mouseClick(findChild(page, "addButton"))
+        const menu = findChild(page, "addMenu")
+        tryCompare(menu, "opened", true)
+        mouseClick(findChild(menu.contentItem, "paste"))
+        tryCompare(page.addDialog, "opened", true)
+        compare(field("secretInput").controller.text, "JBSWY3DPEHPK3PXP")
+        compare(field("sourceInput").controller.text, "Example")
+        compare(field("accountInput").controller.text, "alice@example.com")
+        compare(page.addDialog.sourceIcon.text, ui.selectIcons("Example").text)
+        mouseClick(findChild(page.addDialog.footer, "addButton"))
+        tryCompare(page.addDialog, "visible", false)
+        compare(lastNotice(), "Account added successfully")
+        tryCompare(page.home.model, "empty", false)
+        compare(cards(), ["Example/alice@example.com"])
+        compare(TestHost.accountFiles().length, 1)
+    }
+
+    function test_pastingALinkIntoTheSecretFieldFillsEveryField() {
+        page.addDialog.open()
+        tryCompare(page.addDialog, "opened", true)
+        compare(page.addDialog.sourceIcon.text, ui.selectIcons("").text)
+        const secret = field("secretInput")
+        secret.field.forceActiveFocus()
+        TestHost.setClipboard("otpauth://totp/GitHub:me?secret=jbsw%20y3dp%20ehpk%203pxp")
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        compare(secret.controller.text, "jbswy3dpehpk3pxp")
+        compare(field("sourceInput").controller.text, "GitHub")
+        compare(field("accountInput").controller.text, "me")
+        compare(page.addDialog.sourceIcon.text, ui.selectIcons("GitHub").text)
+
+        // What cannot be stored is said, and the field keeps what was pasted.
+        secret.controller.text = ""
+        TestHost.setClipboard("otpauth://totp/Bank:me?secret=JBSWY3DPEHPK3PXP&digits=8")
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        compare(lastNotice(), "Only 6-digit, 30-second SHA-1 codes are supported")
+        compare(field("sourceInput").controller.text, "GitHub")
+    }
+
+    function test_whatHoldsNoAccountIsToldAndNothingStored_data() {
+        return [
+            { tag: "empty clipboard", clipboard: "", notice: "No QR code found" },
+            { tag: "other text", clipboard: "hello", notice: "Not an authenticator QR code" },
+            { tag: "other QR code", qr: "https://example.com/", notice: "Not an authenticator QR code" },
+            { tag: "damaged link", clipboard: "otpauth://totp/A?issuer=B", notice: "Not an authenticator QR code" },
+            { tag: "eight digits", clipboard: "otpauth://totp/A?secret=JBSWY3DPEHPK3PXP&digits=8",
+              notice: "Only 6-digit, 30-second SHA-1 codes are supported" },
+            { tag: "hotp", qr: "otpauth://hotp/A?secret=JBSWY3DPEHPK3PXP&counter=3",
+              notice: "Only 6-digit, 30-second SHA-1 codes are supported" },
+            { tag: "bad secret", clipboard: "otpauth://totp/A?secret=JBSWY3DPEHPK3PX1",
+              notice: "Invalid secret key" },
+        ]
+    }
+
+    function test_whatHoldsNoAccountIsToldAndNothingStored(data) {
+        if (data.qr !== undefined)
+            TestHost.setClipboardQr(data.qr)
+        else
+            TestHost.setClipboard(data.clipboard)
+        const before = TestHost.notices.length
+        page.qrImport.paste()
+        tryVerify(() => TestHost.notices.length > before)
+        compare(lastNotice(), data.notice)
+        verify(!page.addDialog.opened)
+        verify(!findChild(page, "foundDialog").opened)
+        compare(TestHost.accountFiles(), [])
+    }
+
+    // An export lists its accounts; the refused one is greyed with the reason and cannot be
+    // chosen; "Add" stores the chosen ones as an import does.
+    function test_exportListsItsAccountsToChooseFrom() {
+        TestHost.setClipboard(migration)
+        page.qrImport.paste()
+        const dialog = findChild(page, "foundDialog")
+        tryCompare(dialog, "opened", true)
+        const list = findChild(dialog.contentItem, "foundList")
+        tryCompare(list, "count", 3)
+        const row = index => {
+            tryVerify(() => list.itemAtIndex(index) !== null)
+            return list.itemAtIndex(index)
+        }
+        compare(row(0).Accessible.name, "Example, alice@example.com")
+        verify(row(0).checked)
+        verify(!row(1).enabled)
+        verify(!row(1).checked)
+        compare(row(1).Accessible.description, "Only 6-digit, 30-second SHA-1 codes are supported")
+        compare(row(1).Accessible.name, "Bank, bob")
+        verify(row(2).checked)
+
+        mouseClick(row(2))
+        verify(!row(2).checked)
+        compare(page.qrImport.found.chosenCount, 1)
+        mouseClick(findChild(dialog.footer, "addChosenButton"))
+        tryCompare(dialog, "visible", false)
+        compare(lastNotice(), "Import completed successfully!")
+        tryVerify(() => cards().length === 1)
+        compare(cards(), ["Example/alice@example.com"])
+        compare(page.home.model.data(page.home.model.index(0, 0), 260), ui.getCode("JBSWY3DPEHPK3PXP"))
+    }
+
+    function test_aFailedWriteEndsTheBatchWithTheImportError() {
+        TestHost.setClipboard(migration)
+        page.qrImport.paste()
+        const dialog = findChild(page, "foundDialog")
+        tryCompare(dialog, "opened", true)
+        TestHost.failWrites(true)
+        mouseClick(findChild(dialog.footer, "addChosenButton"))
+        TestHost.failWrites(false)
+        compare(lastNotice(), "Error: Unknown exception")
+        tryCompare(dialog, "visible", false)
+        wait(50)
+        compare(page.home.model.rowCount(), 0)
+    }
+
+    function test_imageFiles_data() {
+        return [
+            { tag: "png", name: "code.png", qr: true, dialog: true },
+            { tag: "webp", name: "code.webp", qr: true, dialog: true },
+            { tag: "not a picture", name: "notes.png", qr: false, notice: "The image cannot be read" },
+        ]
+    }
+
+    function test_imageFiles(data) {
+        const url = data.qr ? TestHost.writeQrImage(link, data.name)
+                            : TestHost.writeFile(data.name, "no picture here")
+        const before = TestHost.notices.length
+        page.qrImport.openImage(url)
+        if (data.dialog) {
+            tryCompare(page.addDialog, "opened", true)
+            compare(field("sourceInput").controller.text, "Example")
+        } else {
+            tryVerify(() => TestHost.notices.length > before)
+            compare(lastNotice(), data.notice)
+        }
+    }
+
+    function test_openImageEntryShowsAFileDialogForPictures() {
+        mouseClick(findChild(page, "addButton"))
+        const menu = findChild(page, "addMenu")
+        tryCompare(menu, "opened", true)
+        mouseClick(findChild(menu.contentItem, "imageFile"))
+        const dialog = findChild(page, "imageDialog")
+        tryCompare(dialog, "visible", true)
+        verify(dialog.nameFilters[0].indexOf("*.png") > 0)
+        verify(dialog.nameFilters[0].indexOf("*.webp") > 0)
+        dialog.reject()
+    }
+}
