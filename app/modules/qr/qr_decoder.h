@@ -15,7 +15,9 @@ struct LumaImage
     int bytesPerLine = 0;
 };
 
-// The text of every QR code in the picture, in the decoder's order.
+// The text of every QR code in the picture, in the decoder's order, as UTF-8 decoded. Looks
+// everywhere, at every quarter turn, slanted, and light on dark; nothing for a picture it cannot
+// read, an empty one or one whose sizes do not hold together. Keeps no state: safe on any thread.
 [[nodiscard]] std::vector<QString> readQrTexts(const LumaImage &image);
 
 } // namespace tarnel
