@@ -191,7 +191,7 @@ QUrl TestHost::writeQrImage(const QString &text, const QString &name) const
     return QUrl::fromLocalFile(path);
 }
 
-QUrl TestHost::writeFile(const QString &name, const QString &content) const
+QUrl TestHost::writeTextFile(const QString &name, const QString &content) const
 {
     const QString path = _fakes.folder.path() + u'/' + name;
     QFile file(path);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 class QQmlEngine;
 class QTcpServer;
@@ -67,7 +68,7 @@ public:
     // PNG, or in the format the name ends with); returns its URL.
     Q_INVOKABLE [[nodiscard]] QUrl writeQrImage(const QString &text, const QString &name) const;
     // Writes bytes that are no picture; returns the file's URL.
-    Q_INVOKABLE [[nodiscard]] QUrl writeFile(const QString &name, const QString &content) const;
+    Q_INVOKABLE [[nodiscard]] QUrl writeTextFile(const QString &name, const QString &content) const;
 
     // A listener on loopback that counts the connections made to it; returns its port.
     Q_INVOKABLE int startListener();

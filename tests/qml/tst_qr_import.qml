@@ -214,7 +214,7 @@ TestCase {
 
     function test_imageFiles(data) {
         const url = data.qr ? TestHost.writeQrImage(link, data.name)
-                            : TestHost.writeFile(data.name, "no picture here")
+                            : TestHost.writeTextFile(data.name, "no picture here")
         const before = TestHost.notices.length
         page.qrImport.openImage(url)
         if (data.dialog) {

@@ -12,18 +12,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tarnel {
-
-namespace {
-
-// Long enough for the desktop to take the hidden window off the screen and redraw what it
-// covered.
-constexpr int kHideSettleMs = 400;
-
-} // namespace
 
 QrImportQml::QrImportQml(QObject *parent) : QObject(parent)
 {
@@ -76,10 +67,8 @@ void QrImportQml::scanScreen(QWindow *window)
     if (window != nullptr && window->isVisible()) {
         _hiddenWindow = window;
         window->hide();
-        QTimer::singleShot(kHideSettleMs, _capture, &ScreenCapture::capture);
-    } else {
-        _capture->capture();
     }
+    _capture->capture();
 }
 
 void QrImportQml::openImage(const QUrl &file)

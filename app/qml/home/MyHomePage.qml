@@ -73,7 +73,7 @@ Item {
         onActivated: addDialog.open()
     }
     Shortcut {
-        sequence: StandardKey.Paste
+        sequences: [StandardKey.Paste]
         enabled: root.takesShortcuts && !root.searchMode
         onActivated: qrImport.paste()
     }
