@@ -110,6 +110,7 @@ TEST(MigrationLink, ManyAccountsInOrderWithTheRefusedListedAsSuch)
         {.secret = QByteArray(), .name = "no key", .issuer = "E"},
         {.secret = QByteArrayLiteral("\x00\xFF"), .name = "two bytes"},
         {.name = "Unicode", .issuer = "Café 😀"},
+        {.name = "one \xFF byte", .issuer = "F"},
     });
     expectAccounts(parseMigrationLink(linkOf(payload)),
                    {
@@ -126,6 +127,7 @@ TEST(MigrationLink, ManyAccountsInOrderWithTheRefusedListedAsSuch)
                        refused("E", "no key", Refusal::InvalidSecret),
                        stored("", "two bytes", "AD7Q"),
                        stored("Café 😀", "Unicode"),
+                       stored("F", "one \uFFFD byte"),
                    });
 }
 

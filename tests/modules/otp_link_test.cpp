@@ -103,6 +103,8 @@ std::vector<Case> cases()
         {"overlong issuer and account cut", link(a300 + u':' + a300), stored(a256, a256)},
         {"a cut keeps characters whole", link(u"x"_s, u"&issuer="_s + face),
          stored(QString(255, u'b'), u"x"_s)},
+        {"a cut ends on no space", link(u"x"_s, u"&issuer=%20"_s + QString(255, u'c') + u"%20dd"_s),
+         stored(QString(255, u'c'), u"x"_s)},
 
         {"SHA256", link(u"Corp:bob"_s, u"&algorithm=SHA256"_s),
          refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},

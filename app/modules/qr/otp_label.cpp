@@ -19,6 +19,8 @@ QString plainText(QStringView text)
         if (plain.at(keep - 1).isHighSurrogate())
             --keep;
         plain.truncate(keep);
+        // The cut may end on a space.
+        plain = plain.trimmed();
     }
     return plain;
 }
