@@ -64,4 +64,24 @@ std::optional<QByteArray> decode(QStringView text)
     return out;
 }
 
+QString encode(QByteArrayView bytes)
+{
+    static constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    QString out;
+    out.reserve((bytes.size() * 8 + 4) / 5);
+    quint32 buffer = 0;
+    int bits = 0;
+    for (const char byte : bytes) {
+        buffer = (buffer << 8) | static_cast<quint8>(byte);
+        bits += 8;
+        while (bits >= 5) {
+            bits -= 5;
+            out.append(QChar(kAlphabet[(buffer >> bits) & 0x1Fu]));
+        }
+    }
+    if (bits > 0)
+        out.append(QChar(kAlphabet[(buffer << (5 - bits)) & 0x1Fu]));
+    return out;
+}
+
 } // namespace tarnel::base32

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <optional>
 
@@ -11,5 +13,8 @@ namespace tarnel::base32 {
 // or 7 characters gives 1, 2, 3 or 4 bytes; one of 1, 3 or 6 gives none. Empty text is an empty
 // key.
 [[nodiscard]] std::optional<QByteArray> decode(QStringView text);
+
+// RFC 4648 Base32 of the bytes, upper case and without padding, as secrets are shown and stored.
+[[nodiscard]] QString encode(QByteArrayView bytes);
 
 } // namespace tarnel::base32

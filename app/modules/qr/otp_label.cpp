@@ -1,0 +1,45 @@
+#include "otp_label.h"
+
+namespace tarnel {
+
+namespace {
+
+QString plainText(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        // A line break or escape in a name would break the row that shows it.
+        if (c.category() != QChar::Other_Control)
+            plain.append(c);
+    }
+    plain = plain.trimmed();
+    if (plain.size() > OtpAccount::kMaxText) {
+        qsizetype keep = OtpAccount::kMaxText;
+        if (plain.at(keep - 1).isHighSurrogate())
+            --keep;
+        plain.truncate(keep);
+        // The cut may end on a space.
+        plain = plain.trimmed();
+    }
+    return plain;
+}
+
+} // namespace
+
+OtpAccount namedAccount(QStringView label, QStringView issuer)
+{
+    OtpAccount account;
+    const qsizetype colon = label.indexOf(u':');
+    if (colon >= 0) {
+        account.issuer = plainText(label.left(colon));
+        account.account = plainText(label.mid(colon + 1));
+    } else {
+        account.account = plainText(label);
+    }
+    if (QString given = plainText(issuer); !given.isEmpty())
+        account.issuer = std::move(given);
+    return account;
+}
+
+} // namespace tarnel

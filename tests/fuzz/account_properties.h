@@ -1,0 +1,47 @@
+#pragma once
+
+#include "modules/qr/otp_account.h"
+#include "modules/ui/secret_rule.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// What every account read from a link or an export holds, whatever the input was.
+namespace tarnel::fuzz {
+
+// Ends the run naming the broken property; the input, which may hold a secret, stays unprinted.
+inline void require(bool holds, const char *property)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "property broken: %s\n", property);
+    std::abort();
+}
+
+inline bool plainText(const QString &text)
+{
+    if (text.size() > OtpAccount::kMaxText || text != text.trimmed())
+        return false;
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        return false;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+inline void checkAccount(const OtpAccount &account)
+{
+    require(plainText(account.issuer), "the issuer is bounded plain text");
+    require(plainText(account.account), "the account name is bounded plain text");
+    if (account.refusal == OtpAccount::Refusal::None) {
+        const auto cleaned = cleanSecret(account.secret);
+        require(!account.secret.isEmpty() && cleaned && *cleaned == account.secret,
+                "a storable account's secret is already clean");
+    } else {
+        require(account.secret.isEmpty(), "a refused account holds no secret");
+    }
+}
+
+} // namespace tarnel::fuzz
