@@ -22,15 +22,15 @@ MyApp {
         } },
         { name: "home-focus", enter: () => {
             const page = app.stack.currentItem
-            let list = null
-            for (let i = 0; i < page.children.length; ++i) {
-                if (page.children[i].objectName === "accountList")
-                    list = page.children[i]
-            }
+            const list = app.find(page, "accountList")
             list.forceActiveFocus()
             list.currentIndex = 1
         } },
+        { name: "home-add-menu", enter: () => {
+            app.find(app.stack.currentItem, "addMenu").open()
+        } },
         { name: "home-add", enter: () => {
+            app.find(app.stack.currentItem, "addMenu").close()
             app.stack.currentItem.addDialog.open()
         } },
         { name: "home-found-accounts", enter: () => {
@@ -42,6 +42,19 @@ MyApp {
             app.stack.currentItem.qrImport.paste()
         } },
     ]
+
+    // The object of that name under the item, popups included.
+    function find(item: QtObject, name: string): QtObject {
+        if (item.objectName === name)
+            return item
+        const below = item.data !== undefined ? item.data : []
+        for (let i = 0; i < below.length; ++i) {
+            const found = app.find(below[i], name)
+            if (found !== null)
+                return found
+        }
+        return null
+    }
 
     // Puts the export on the clipboard, as a user's copy would.
     TextEdit {

@@ -22,7 +22,10 @@ Dialog {
         color: Theme.current.onSecondary
     }
 
-    onOpened: list.forceActiveFocus()
+    onOpened: {
+        list.currentIndex = 0
+        list.forceActiveFocus()
+    }
 
     ListView {
         id: list
@@ -47,17 +50,21 @@ Dialog {
 
             objectName: "found-" + index
             width: list.width
-            enabled: storable
+            // A refused row stays reachable by keyboard, to be read, but cannot be ticked.
+            checkable: storable
+            opacity: storable ? 1 : 0.5
             checked: chosen
             focus: ListView.isCurrentItem
+            highlighted: ListView.isCurrentItem && list.activeFocus
+            // Drawn by the content below; the style places the box at the right edge only for
+            // a delegate with a text.
+            text: [issuer, account].filter(part => part !== "").join(", ")
             onToggled: root.accounts.setChosen(index, checked)
-            Keys.onSpacePressed: root.accounts.setChosen(index, !chosen)
-            Accessible.name: [issuer, account].filter(part => part !== "").join(", ")
+            Accessible.name: text
             Accessible.description: reason
 
             contentItem: Column {
                 rightPadding: row.indicator.width + row.spacing
-                opacity: row.storable ? 1 : 0.5
 
                 Text {
                     width: parent.width - parent.rightPadding
