@@ -1,25 +1,24 @@
 #include "qr_picture.h"
 
+#include "qr_pictures.h"
+
 #include <QPainter>
-#include <memory>
-#include <qrencode.h>
 
 namespace tarnel::test {
 
 QImage qrPicture(const QString &text, int scale)
 {
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(text.toUtf8().constData(), 0, QR_ECLEVEL_M), &QRcode_free);
-    if (!code)
+    const testing::QrModules code = testing::encodeQr(text.toStdString());
+    if (code.size == 0)
         return {};
     constexpr int kQuiet = 4;
-    const int side = (code->width + 2 * kQuiet) * scale;
+    const int side = (code.size + 2 * kQuiet) * scale;
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    for (int y = 0; y < code->width; ++y) {
-        for (int x = 0; x < code->width; ++x) {
-            if ((code->data[y * code->width + x] & 1) != 0)
+    for (int y = 0; y < code.size; ++y) {
+        for (int x = 0; x < code.size; ++x) {
+            if (code.at(x, y))
                 painter.fillRect((x + kQuiet) * scale, (y + kQuiet) * scale, scale, scale,
                                  Qt::black);
         }
