@@ -1,10 +1,12 @@
 #include "status_bar_controller.h"
 
+#include "autostart.h"
 #include "popover.h"
 
 #include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 namespace tarnel::launcher {
 
@@ -31,6 +33,16 @@ QIcon logoIcon()
 StatusBarController::StatusBarController(Popover &popover, QObject *parent)
     : QObject(parent), _popover(popover)
 {
+    QAction *const atLogin = _menu.addAction(tr("Start at login"));
+    atLogin->setCheckable(true);
+    atLogin->setChecked(Autostart::forThisProgram().enabled());
+    connect(atLogin, &QAction::toggled, this, [atLogin](bool checked) {
+        // The check mark tells what the desktop will do, so a failed write takes it back.
+        if (!Autostart::forThisProgram().setEnabled(checked)) {
+            const QSignalBlocker quiet(atLogin);
+            atLogin->setChecked(!checked);
+        }
+    });
     // Without it nothing would end a program that has no window.
     _menu.addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
     _statusItem.setIcon(logoIcon());

@@ -8,7 +8,8 @@ namespace tarnel::launcher {
 
 class Popover;
 
-// The tray icon: the logo at 18 x 18; a click opens or closes the popover, its menu quits.
+// The tray icon: the logo at 18 x 18; a click opens or closes the popover; its menu starts the
+// program at login or quits.
 class StatusBarController final : public QObject
 {
     Q_OBJECT

@@ -173,14 +173,19 @@ alive "$app" || fail "the first program ended"
 expect "the second start brings the popover forward" popover_shown
 shot brought-forward-by-second-start
 
-# The icon's menu quits.
+# The icon's menu: "Start at login" writes the autostart entry with --hidden, and quits.
 click_at 190 600
 expect "the popover closes" popover_hidden
+autostart="$XDG_CONFIG_HOME/autostart/com.tarnel.auth.desktop"
 click_icon 3
 sleep 0.5
-shot quit-menu
+shot tray-menu
 eval "$(xdotool getmouselocation --shell)"
 click_at $((X + 20)) $((Y + 12))
+expect "\"Start at login\" writes the autostart entry" grep -q -- '^Exec=.* --hidden$' "$autostart"
+click_icon 3
+sleep 0.5
+key Up Return
 expect "Quit ends the program" ended "$app"
 
 # Without a tray host the window stays open as an ordinary window; closing it quits.

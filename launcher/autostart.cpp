@@ -1,0 +1,73 @@
+#include "autostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tarnel::launcher {
+
+Autostart::Autostart(QString folder, QString program)
+    : _folder(std::move(folder)), _program(std::move(program))
+{}
+
+Autostart Autostart::forThisProgram()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                QStringLiteral("/autostart"),
+            QCoreApplication::applicationFilePath()};
+}
+
+QString Autostart::entryPath() const
+{
+    return _folder + u'/' + QLatin1String(kEntryName);
+}
+
+bool Autostart::enabled() const
+{
+    return QFileInfo(entryPath()).isFile();
+}
+
+QString Autostart::execLine(const QString &program)
+{
+    // A desktop entry's value is one line; a path with a line break cannot be started from it.
+    if (program.isEmpty() || program.contains(u'\n') || program.contains(u'\r'))
+        return {};
+    // The quoting rule of Exec, then the escape rule of every string value over it; a "%" is
+    // a field code unless doubled.
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c == u'%' ? QStringLiteral("%%") : QString(c);
+    }
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    return u'"' + quoted + QStringLiteral("\" --hidden");
+}
+
+bool Autostart::setEnabled(bool enabled) const
+{
+    if (!enabled)
+        return !QFileInfo::exists(entryPath()) || QFile::remove(entryPath());
+    const QString exec = execLine(_program);
+    if (exec.isEmpty() || !QDir().mkpath(_folder))
+        return false;
+    QSaveFile entry(entryPath());
+    if (!entry.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Tarnel Auth\n"
+                                        "Comment=One-time codes for your accounts, from the tray\n"
+                                        "Exec=%1\n"
+                                        "Icon=com.tarnel.auth\n"
+                                        "Terminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(exec);
+    entry.write(text.toUtf8());
+    return entry.commit();
+}
+
+} // namespace tarnel::launcher

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnel::launcher {
+
+// Starting at login through the desktop's autostart folder (XDG autostart): an entry of ours
+// there starts the program with --hidden, so the login shows only the tray icon.
+class Autostart
+{
+public:
+    static constexpr auto kEntryName = "com.tarnel.auth.desktop";
+
+    // folder: where the desktop looks for autostart entries; program: what the entry starts.
+    Autostart(QString folder, QString program);
+    // This user's autostart folder and this program.
+    [[nodiscard]] static Autostart forThisProgram();
+
+    [[nodiscard]] QString entryPath() const;
+    [[nodiscard]] bool enabled() const;
+    // Writes or removes the entry; false when that failed (or the program's path cannot be
+    // written into an entry), and nothing changed.
+    bool setEnabled(bool enabled) const;
+
+    // The entry's Exec line for the program, or nothing for a path that no entry can hold.
+    [[nodiscard]] static QString execLine(const QString &program);
+
+private:
+    QString _folder;
+    QString _program;
+};
+
+} // namespace tarnel::launcher
