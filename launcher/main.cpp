@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tarnel Auth"));
     QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
-    QApplication::setDesktopFileName(QStringLiteral("tarnel-auth"));
+    QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/App/images/logo.png")));
 
     // Decided before anything touches the data directory.
