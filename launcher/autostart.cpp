@@ -62,7 +62,7 @@ bool Autostart::setEnabled(bool enabled) const
                                         "Name=Tarnel Auth\n"
                                         "Comment=One-time codes for your accounts, from the tray\n"
                                         "Exec=%1\n"
-                                        "Icon=com.tarnel.auth\n"
+                                        "Icon=" TARNEL_APP_ID "\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(exec);

@@ -9,7 +9,7 @@ namespace tarnel::launcher {
 class Autostart
 {
 public:
-    static constexpr auto kEntryName = "com.tarnel.auth.desktop";
+    static constexpr auto kEntryName = TARNEL_APP_ID ".desktop";
 
     // folder: where the desktop looks for autostart entries; program: what the entry starts.
     Autostart(QString folder, QString program);
