@@ -32,9 +32,9 @@ StatusBarController::StatusBarController(Popover &popover, QObject *parent)
     : QObject(parent), _popover(popover)
 {
     // Without it nothing would end a program that has no window.
-    _menu.addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
+    _menu.addAction(tr("Quit"), qApp, &QCoreApplication::quit);
     _statusItem.setIcon(logoIcon());
-    _statusItem.setToolTip(QStringLiteral("Tarnel Auth"));
+    _statusItem.setToolTip(tr("Tarnel Auth"));
     _statusItem.setContextMenu(&_menu);
     connect(&_statusItem, &QSystemTrayIcon::activated, this, &StatusBarController::onActivated);
     _statusItem.show();
