@@ -1,5 +1,6 @@
 #include "instance_lock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <array>
 #include <cerrno>
@@ -48,7 +49,7 @@ bool InstanceLock::open()
     struct stat status
     {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        _error = QStringLiteral("not a regular file");
+        _error = QCoreApplication::translate("InstanceLock", "not a regular file");
         ::close(fd);
         return false;
     }

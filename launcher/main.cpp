@@ -3,9 +3,11 @@
 #include "main_window.h"
 #include "platform/documents_directory.h"
 #include "single_instance.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/App/images/logo.png")));
+    // Texts in the user's language when one is installed; numbers and dates stay en_US.
+    installTranslation(QLocale::system().uiLanguages(), installedTranslationsFolder());
 
     // Decided before anything touches the data directory.
     const tarnel::FixedDocumentsDirectory data(tarnel::defaultDocumentsPath());

@@ -72,7 +72,7 @@ SingleInstance::Outcome SingleInstance::claim()
             listen();
             return Outcome::Running;
         case InstanceLock::State::Failed:
-            _refusal = QStringLiteral("Tarnel Auth cannot lock %1 (%2); not starting.")
+            _refusal = tr("Tarnel Auth cannot lock %1 (%2); not starting.")
                            .arg(QDir::toNativeSeparators(_lock.path()), _lock.error());
             return Outcome::NoLock;
         case InstanceLock::State::Busy:
@@ -87,8 +87,8 @@ SingleInstance::Outcome SingleInstance::claim()
         // The holder may be about to listen, or about to end and let go of the lock.
         QThread::msleep(kRetryPauseMs);
     }
-    _refusal = QStringLiteral("Tarnel Auth is already running on %1, but does not answer; not "
-                              "starting a second copy.")
+    _refusal = tr("Tarnel Auth is already running on %1, but does not answer; not starting a "
+                  "second copy.")
                    .arg(QDir::toNativeSeparators(_folder));
     return Outcome::NoAnswer;
 }

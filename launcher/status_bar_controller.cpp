@@ -44,10 +44,10 @@ StatusBarController::StatusBarController(Popover &popover, QObject *parent)
         }
     });
     // Without it nothing would end a program that has no window.
-    _menu.addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
+    _menu.addAction(tr("Quit"), qApp, &QCoreApplication::quit);
     // Desktop shells draw a one-colour icon in the tray's own colour; the installed theme has ours.
     _statusItem.setIcon(QIcon::fromTheme(QStringLiteral(TARNEL_APP_ID "-symbolic"), logoIcon()));
-    _statusItem.setToolTip(QStringLiteral("Tarnel Auth"));
+    _statusItem.setToolTip(tr("Tarnel Auth"));
     _statusItem.setContextMenu(&_menu);
     connect(&_statusItem, &QSystemTrayIcon::activated, this, &StatusBarController::onActivated);
     _statusItem.show();

@@ -14,7 +14,7 @@ ApplicationWindow {
     width: 340
     height: 500
     visible: true
-    title: "Tarnel Auth"
+    title: qsTr("Tarnel Auth")
     color: theme.background
     Behavior on color {
         ColorAnimation { duration: 200 }

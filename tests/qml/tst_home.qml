@@ -201,6 +201,14 @@ TestCase {
         compare(card(0).Accessible.description, "18 seconds left")
     }
 
+    // Names are said as typed, even where they look like the markers of the spoken pattern.
+    function test_cardSpeaksNamesAsTyped() {
+        verify(page.home.add("JBSWY3DPEHPK3PXP", "%2 Bank", "a%1%3"))
+        tryCompare(findChild(page, "accountList"), "count", 1)
+        const code = ui.getCode("JBSWY3DPEHPK3PXP")
+        compare(card(0).Accessible.name, `%2 Bank, a%1%3, code ${code.slice(0, 3)} ${code.slice(3)}`)
+    }
+
     function test_searchByKeyboard_data() {
         return [
             { tag: "Ctrl+F", press: () => keyClick(Qt.Key_F, Qt.ControlModifier), text: "" },

@@ -6,6 +6,7 @@
 #include "platform/secure_storage.h"
 #include "store/key_value_store.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 namespace tarnel {
@@ -33,7 +34,8 @@ void Bio::init(std::function<void()> done)
         if (!*alive)
             return;
         if (answer == CanAuthenticate::Unsupported)
-            _notifier.alert(QStringLiteral("Unable to use authenticate. Unable to get storage."));
+            _notifier.alert(QCoreApplication::translate(
+                "Bio", "Unable to use authenticate. Unable to get storage."));
         // An answer outside the known ones ends quietly; every other one opens the entry.
         _open = answer.has_value() && *answer != CanAuthenticate::Unsupported;
         if (done)
@@ -68,7 +70,8 @@ void Bio::write(const QString &pin, std::function<void(bool)> done)
         finish(false);
         return;
     }
-    verified(QLatin1String(kWritePrompt), [this, alive = _alive, pin, finish](Verification result) {
+    const QString prompt = QCoreApplication::translate("Bio", kWritePrompt);
+    verified(prompt, [this, alive = _alive, pin, finish](Verification result) {
         if (result != Verification::Confirmed) {
             finish(false);
             return;
@@ -97,7 +100,8 @@ void Bio::read(std::function<void(std::optional<QString>)> done)
             done(std::move(pin));
     };
     ++_readsChecking;
-    verified(QLatin1String(kReadPrompt), [this, generation, answer](Verification result) {
+    const QString prompt = QCoreApplication::translate("Bio", kReadPrompt);
+    verified(prompt, [this, generation, answer](Verification result) {
         if (_readGeneration != generation)
             return;
         --_readsChecking;

@@ -21,8 +21,8 @@ class Bio
 {
 public:
     static constexpr auto kDefaultName = "tarnel-auth-default";
-    static constexpr auto kWritePrompt = "Unlock to save data";
-    static constexpr auto kReadPrompt = "Unlock to access data";
+    static constexpr auto kWritePrompt = QT_TRANSLATE_NOOP("Bio", "Unlock to save data");
+    static constexpr auto kReadPrompt = QT_TRANSLATE_NOOP("Bio", "Unlock to access data");
 
     // The entry's settings, for platforms whose storage applies them itself.
     struct Settings

@@ -6,6 +6,7 @@
 #include "platform/notifier.h"
 #include "singleton/password_singleton.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
@@ -90,7 +91,8 @@ QString Crypto::decrypt(const QString &envelope, const QString &password, bool r
 {
     const auto fail = [&] {
         if (report)
-            _notifier.message(QStringLiteral("Decryption failed, possibly incorrect password."));
+            _notifier.message(QCoreApplication::translate(
+                "Crypto", "Decryption failed, possibly incorrect password."));
         return QString();
     };
     try {
@@ -104,7 +106,7 @@ QString Crypto::decrypt(const QString &envelope, const QString &password, bool r
         QString text = QString::fromUtf8(plain);
         OPENSSL_cleanse(plain.data(), static_cast<std::size_t>(plain.size()));
         if (report)
-            _notifier.message(QStringLiteral("Decryption was successful"));
+            _notifier.message(QCoreApplication::translate("Crypto", "Decryption was successful"));
         return text;
     } catch (const std::exception &) {
         return fail();

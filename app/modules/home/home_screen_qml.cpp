@@ -36,7 +36,7 @@ void HomeScreenQml::copy(int row)
         return;
     if (SecretClipboard *const clipboard = SecretClipboard::of(this))
         clipboard->copy(_model->codeAt(row));
-    context->services().notifier->message(QStringLiteral("Copied!"));
+    context->services().notifier->message(tr("Copied!"));
 }
 
 void HomeScreenQml::remove(const QString &id)
@@ -58,10 +58,10 @@ bool HomeScreenQml::add(const QString &secret, const QString &issuer, const QStr
     AuthData record = AuthData::create(_accounts->records.getNewID(), *cleaned, issuer, account,
                                        services.clock->nowMicros());
     if (!_accounts->records.save(record)) {
-        services.notifier->message(QStringLiteral("Error: Unknown exception"));
+        services.notifier->message(tr("Error: Unknown exception"));
         return false;
     }
-    services.notifier->message(QStringLiteral("Account added successfully"));
+    services.notifier->message(tr("Account added successfully"));
     return true;
 }
 

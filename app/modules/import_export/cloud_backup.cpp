@@ -71,9 +71,8 @@ void CloudBackup::exportToCloud(const S3storageModel &record, const QString &pas
     client->setParent(this);
     connect(client, &s3::S3Client::finished, this, [this, client](const QString &error) {
         client->deleteLater();
-        _services.notifier->message(error.isEmpty()
-                                        ? QStringLiteral("Export completed successfully!")
-                                        : QStringLiteral("Export error!"));
+        _services.notifier->message(error.isEmpty() ? tr("Export completed successfully!")
+                                                    : tr("Export error!"));
         emit exportFinished();
     });
     client->putObjectFromFile(record.bucket.value_or(QString()), QString::fromLatin1(kObjectName),

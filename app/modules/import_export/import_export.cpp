@@ -9,13 +9,17 @@
 #include "store/documents_folder.h"
 #include "store/regular_file.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace tarnel {
 
 namespace {
 
-const QString kUnknownError = QStringLiteral("Error: Unknown exception");
+QString unknownError()
+{
+    return QCoreApplication::translate("ImportExport", "Error: Unknown exception");
+}
 
 } // namespace
 
@@ -68,7 +72,7 @@ bool ImportExport::backupExport(const QString &password)
     const QString envelope = _crypto.encrypt(QString::fromStdString(text), password);
     if (envelope.isEmpty() || !writeFile(envelope))
         return false;
-    _notifier.message(QStringLiteral("File saved!"));
+    _notifier.message(QCoreApplication::translate("ImportExport", "File saved!"));
     return true;
 }
 
@@ -94,7 +98,7 @@ void ImportExport::importText(const QString &text, const QString &password)
     const std::string plain = _crypto.decrypt(text, password, true).toStdString();
     const auto backup = nlohmann::ordered_json::parse(plain, nullptr, false);
     if (backup.is_discarded()) {
-        _notifier.message(kUnknownError);
+        _notifier.message(unknownError());
         return;
     }
     if (!backup.is_object())
@@ -128,9 +132,10 @@ void ImportExport::importText(const QString &text, const QString &password)
 
     const bool allWritten = _store.writeAll(documents) == documents.size();
     if (!allWritten || notJson)
-        _notifier.message(kUnknownError);
+        _notifier.message(unknownError());
     else if (!wrongShape)
-        _notifier.message(QStringLiteral("Import completed successfully!"));
+        _notifier.message(
+            QCoreApplication::translate("ImportExport", "Import completed successfully!"));
 }
 
 } // namespace tarnel

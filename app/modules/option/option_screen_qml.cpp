@@ -98,7 +98,7 @@ void OptionScreenQml::dataDelete()
     forgetSecrets();
     context->documents().removeAll();
     context->authData().clear();
-    context->services().notifier->message(QStringLiteral("Removal successful"));
+    context->services().notifier->message(tr("Removal successful"));
 }
 
 } // namespace tarnel

@@ -1,5 +1,7 @@
 #include "otp_account.h"
 
+#include <QCoreApplication>
+
 namespace tarnel {
 
 QString refusalNotice(OtpAccount::Refusal refusal)
@@ -8,9 +10,10 @@ QString refusalNotice(OtpAccount::Refusal refusal)
     case OtpAccount::Refusal::None:
         return {};
     case OtpAccount::Refusal::Unsupported:
-        return QStringLiteral("Only 6-digit, 30-second SHA-1 codes are supported");
+        return QCoreApplication::translate("QrImport",
+                                           "Only 6-digit, 30-second SHA-1 codes are supported");
     case OtpAccount::Refusal::InvalidSecret:
-        return QStringLiteral("Invalid secret key");
+        return QCoreApplication::translate("QrImport", "Invalid secret key");
     }
     return {};
 }

@@ -47,7 +47,7 @@ void QrImportQml::componentComplete()
         bringWindowBack();
         setBusy(false);
         if (!cancelled)
-            notify(QStringLiteral("The screen could not be captured"));
+            notify(tr("The screen could not be captured"));
     });
 }
 
@@ -56,7 +56,7 @@ QStringList QrImportQml::imageFilters()
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    return {QStringLiteral("Images (%1)").arg(patterns.join(u' '))};
+    return {tr("Images (%1)").arg(patterns.join(u' '))};
 }
 
 void QrImportQml::scanScreen(QWindow *window)
@@ -76,7 +76,7 @@ void QrImportQml::openImage(const QUrl &file)
     if (_busy)
         return;
     if (!file.isLocalFile()) {
-        notify(QStringLiteral("The image cannot be read"));
+        notify(tr("The image cannot be read"));
         return;
     }
     setBusy(true);
@@ -122,8 +122,7 @@ bool QrImportQml::addChosen()
         return false;
     const bool added = addAccounts(_found.chosenAccounts(), context->documents(),
                                    _accounts->records, *context->services().clock);
-    notify(added ? QStringLiteral("Import completed successfully!")
-                 : QStringLiteral("Error: Unknown exception"));
+    notify(added ? tr("Import completed successfully!") : tr("Error: Unknown exception"));
     _found.clear();
     return added;
 }
@@ -146,13 +145,13 @@ void QrImportQml::present(const QrFindings &findings)
 {
     switch (findings.kind) {
     case QrFindings::Kind::Unreadable:
-        notify(QStringLiteral("The image cannot be read"));
+        notify(tr("The image cannot be read"));
         return;
     case QrFindings::Kind::NoCode:
-        notify(QStringLiteral("No QR code found"));
+        notify(tr("No QR code found"));
         return;
     case QrFindings::Kind::NotAuthenticator:
-        notify(QStringLiteral("Not an authenticator QR code"));
+        notify(tr("Not an authenticator QR code"));
         return;
     case QrFindings::Kind::Single: {
         const OtpAccount &account = findings.accounts.front();

@@ -25,7 +25,7 @@ QString ControlRulesQml::secretError(const QString &text)
 {
     QString error = tarnel::fieldError(text);
     if (error.isEmpty() && !cleanSecret(text))
-        error = QStringLiteral("Invalid secret key");
+        error = tr("Invalid secret key");
     return error;
 }
 

@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include <QCoreApplication>
+
 namespace tarnel {
 
 namespace {
@@ -55,7 +57,7 @@ Argb buttonLabelColor(const ColorScheme &colors, bool danger, bool accent)
 QString fieldError(const QString &text)
 {
     if (text.isEmpty())
-        return QStringLiteral("Please enter some text");
+        return QCoreApplication::translate("Form", "Please enter some text");
     return {};
 }
 

@@ -28,7 +28,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
-            text: "Tarnel Auth"
+            text: qsTr("Tarnel Auth")
             font.pixelSize: 23
             font.weight: Font.Bold
             color: Theme.current.onBackground

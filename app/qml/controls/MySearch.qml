@@ -7,7 +7,7 @@ TextField {
     id: root
 
     required property TextController controller
-    property string accessibleName: "Search"
+    property string accessibleName: qsTr("Search")
 
     readonly property bool formField: true
     property string errorText: ""

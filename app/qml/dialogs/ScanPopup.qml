@@ -15,7 +15,7 @@ Dialog {
     width: Math.min(300, (parent ? parent.width : 300) - 32)
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    title: "QR Scaner"
+    title: qsTr("QR Scaner")
     Material.background: Theme.current.surface
     Material.foreground: Theme.current.onSurface
     Material.elevation: 0
@@ -32,7 +32,7 @@ Dialog {
     Label {
         textFormat: Text.PlainText
         width: parent.width
-        text: "To use this feature, install the application on your IOS or Android smartphone."
+        text: qsTr("To use this feature, install the application on your IOS or Android smartphone.")
         wrapMode: Text.Wrap
         color: Theme.current.onSurface
     }
@@ -46,7 +46,7 @@ Dialog {
             anchors.right: parent.right
             anchors.rightMargin: 16
             flat: true
-            text: "OK"
+            text: qsTr("OK")
             font.capitalization: Font.MixedCase
             Material.foreground: Theme.current.primaryContainer
             Accessible.name: text

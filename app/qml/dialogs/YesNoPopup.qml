@@ -26,7 +26,7 @@ Dialog {
     width: Math.min(300, (parent ? parent.width : 300) - 32)
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    title: "Do you want to continue?"
+    title: qsTr("Do you want to continue?")
     Material.background: Theme.current.surface
     Material.foreground: Theme.current.onSurface
     Material.elevation: 0
@@ -43,7 +43,7 @@ Dialog {
     Label {
         textFormat: Text.PlainText
         width: parent.width
-        text: "Are you sure you want to delete data?"
+        text: qsTr("Are you sure you want to delete data?")
         wrapMode: Text.Wrap
         color: Theme.current.onSurface
     }
@@ -56,7 +56,7 @@ Dialog {
         }
         RaisedButton {
             objectName: "cancel"
-            text: "Cancel"
+            text: qsTr("Cancel")
             Material.foreground: Theme.current.primaryContainer
             Material.background: Theme.current.surface
             onClicked: root.closeWith(false)
@@ -64,7 +64,7 @@ Dialog {
         RaisedButton {
             objectName: "delete"
             Layout.rightMargin: 16
-            text: "Delete"
+            text: qsTr("Delete")
             Material.foreground: Theme.red
             Material.background: Theme.current.surface
             onClicked: {

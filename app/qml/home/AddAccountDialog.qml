@@ -19,7 +19,7 @@ Dialog {
 
     property var sourceIcon: ui.selectIcons("")
 
-    title: "Add account"
+    title: qsTr("Add account")
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
@@ -69,7 +69,7 @@ Dialog {
                 width: parent.width
                 controller: root.secret
                 secretField: true
-                labelText: "Secret"
+                labelText: qsTr("Secret")
                 onChange: text => {
                     const fields = root.linkFields(text)
                     if (fields.secret !== undefined)
@@ -83,7 +83,7 @@ Dialog {
                 objectName: "sourceInput"
                 width: parent.width
                 controller: root.source
-                labelText: "Source (Brand)"
+                labelText: qsTr("Source (Brand)")
                 icon: root.sourceIcon.text
                 iconFamily: Icons.familyOf(root.sourceIcon.font)
                 backdrop: Theme.current.onSecondary
@@ -93,7 +93,7 @@ Dialog {
                 objectName: "accountInput"
                 width: parent.width
                 controller: root.account
-                labelText: "Account"
+                labelText: qsTr("Account")
                 icon: Icons.accountBox
                 iconFamily: Icons.family
                 backdrop: Theme.current.onSecondary
@@ -120,13 +120,13 @@ Dialog {
 
         MyButton {
             objectName: "addButton"
-            text: "Add"
+            text: qsTr("Add")
             accent: true
             onPressed: root.tryAdd()
         }
         MyButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             onPressed: root.close()
         }
     }

@@ -12,7 +12,7 @@ Dialog {
     // Stores the chosen ones; the dialog closes either way, the notice tells the outcome.
     required property var addHandler
 
-    title: "Accounts found"
+    title: qsTr("Accounts found")
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
@@ -106,7 +106,7 @@ Dialog {
 
         MyButton {
             objectName: "addChosenButton"
-            text: "Add"
+            text: qsTr("Add")
             accent: true
             enabled: root.accounts.chosenCount > 0
             onPressed: {
@@ -116,7 +116,7 @@ Dialog {
         }
         MyButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             onPressed: root.close()
         }
     }

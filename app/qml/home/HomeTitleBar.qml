@@ -47,7 +47,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
-            text: "Tarnel Auth"
+            text: qsTr("Tarnel Auth")
             font.pixelSize: 16
             font.bold: true
             color: Theme.current.onBackground
@@ -82,14 +82,15 @@ Item {
             color: root.countdown > 5 ? "#64B5F6" : "#F44336"
             rightPadding: 4
             Accessible.role: Accessible.StaticText
-            Accessible.name: root.countdown === 1 ? "1 second left" : root.countdown + " seconds left"
+            Accessible.name: root.countdown === 1 ? qsTr("1 second left")
+                                                   : qsTr("%1 seconds left").arg(root.countdown)
         }
         MyIconButton {
             objectName: "searchButton"
             visible: !root.searchMode
             icon: Icons.search
             iconFamily: Icons.family
-            accessibleName: "Search"
+            accessibleName: qsTr("Search")
             onPressed: root.searchStarted()
         }
         MyIconButton {
@@ -97,7 +98,7 @@ Item {
             visible: !root.searchMode
             icon: Icons.settings
             iconFamily: Icons.family
-            accessibleName: "Options"
+            accessibleName: qsTr("Options")
             onPressed: root.optionsPressed()
         }
         MyIconButton {
@@ -106,7 +107,7 @@ Item {
             visible: !root.searchMode
             icon: Icons.add
             iconFamily: Icons.family
-            accessibleName: "Add account"
+            accessibleName: qsTr("Add account")
             onPressed: addMenu.open()
 
             Menu {
@@ -127,31 +128,31 @@ Item {
                 IconMenuItem {
                     objectName: "manual"
                     glyph: Icons.edit
-                    text: "Add to manual"
+                    text: qsTr("Add to manual")
                     onTriggered: root.addManual()
                 }
                 IconMenuItem {
                     objectName: "scan"
                     glyph: Icons.qrCode
-                    text: "Scan QR using camera"
+                    text: qsTr("Scan QR using camera")
                     onTriggered: root.addScan()
                 }
                 IconMenuItem {
                     objectName: "screenScan"
                     glyph: Icons.screenshotMonitor
-                    text: "Scan QR code on screen"
+                    text: qsTr("Scan QR code on screen")
                     onTriggered: root.addScreenScan()
                 }
                 IconMenuItem {
                     objectName: "imageFile"
                     glyph: Icons.image
-                    text: "Open QR image…"
+                    text: qsTr("Open QR image…")
                     onTriggered: root.addImageFile()
                 }
                 IconMenuItem {
                     objectName: "paste"
                     glyph: Icons.contentPaste
-                    text: "Paste QR or link"
+                    text: qsTr("Paste QR or link")
                     onTriggered: root.addPaste()
                 }
             }
@@ -161,7 +162,7 @@ Item {
             visible: root.searchMode
             icon: Icons.cancel
             iconFamily: Icons.family
-            accessibleName: "Cancel search"
+            accessibleName: qsTr("Cancel search")
             onPressed: root.searchEnded()
         }
     }

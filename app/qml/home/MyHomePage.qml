@@ -42,6 +42,12 @@ Item {
         return code.slice(0, 3) + " " + code.slice(3)
     }
 
+    // One pass over the pattern, so that a "%2" in a name stays as it was typed.
+    function spokenCard(issuer: string, account: string, code: string): string {
+        const parts = [issuer, account, spokenCode(code)]
+        return qsTr("%1, %2, code %3").replace(/%([1-3])/g, (marker, n) => parts[n - 1])
+    }
+
     // Keys reach the page when nothing inside takes them: typing a letter searches.
     focus: true
     StackView.onActivated: root.forceActiveFocus()
@@ -131,7 +137,7 @@ Item {
         textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: home.model !== null && home.model.empty
-        text: "The list is empty"
+        text: qsTr("The list is empty")
         color: Theme.current.onBackground
     }
 
@@ -175,8 +181,8 @@ Item {
             // One item for screen readers: the seconds left are its description, so the card is
             // not read again every second.
             Accessible.role: Accessible.ListItem
-            Accessible.name: `${issuer}, ${account}, code ${root.spokenCode(code)}`
-            Accessible.description: `${home.model.countdown} seconds left`
+            Accessible.name: root.spokenCard(issuer, account, code)
+            Accessible.description: qsTr("%1 seconds left").arg(home.model.countdown)
             Accessible.onPressAction: home.copy(delegate.index)
 
             // As the pointer does: Enter or Space copies, Delete removes as the swipe does.
@@ -230,7 +236,7 @@ Item {
     FileDialog {
         id: imageDialog
         objectName: "imageDialog"
-        title: "Open QR image"
+        title: qsTr("Open QR image")
         nameFilters: qrImport.imageFilters
         onAccepted: {
             root.bringWindowBack()

@@ -137,14 +137,14 @@ Item {
             OptionCard {
                 objectName: "localCard"
                 width: cards.width
-                title: "Local backup"
-                text: "Create a copy of your data on local storage."
+                title: qsTr("Local backup")
+                text: qsTr("Create a copy of your data on local storage.")
 
                 MyInput {
                     objectName: "localPassword"
                     width: parent.width
                     controller: _formControllerPassword
-                    labelText: "Enctypt password"
+                    labelText: qsTr("Enctypt password")
                     icon: Icons.lock
                     iconFamily: Icons.family
                     passwordHide: true
@@ -153,12 +153,12 @@ Item {
                 CardButtons {
                     MyButton {
                         objectName: "localExport"
-                        text: "Export"
+                        text: qsTr("Export")
                         onPressed: option.backupExport(_formControllerPassword.text)
                     }
                     MyButton {
                         objectName: "localImport"
-                        text: "Import"
+                        text: qsTr("Import")
                         accent: true
                         onPressed: option.backupImport(_formControllerPassword.text)
                     }
@@ -168,8 +168,8 @@ Item {
             OptionCard {
                 objectName: "cloudCard"
                 width: cards.width
-                title: "Export / Import"
-                text: "Export and export data between devices, or create backups using s3 Storage. The data will be encrypted."
+                title: qsTr("Export / Import")
+                text: qsTr("Export and export data between devices, or create backups using s3 Storage. The data will be encrypted.")
 
                 MyForm {
                     id: cloudForm
@@ -186,7 +186,7 @@ Item {
                             objectName: "cloudPassword"
                             width: parent.width
                             controller: _formControllerPassword
-                            labelText: "Enctypt password"
+                            labelText: qsTr("Enctypt password")
                             icon: Icons.lock
                             iconFamily: Icons.family
                             passwordHide: true
@@ -196,7 +196,7 @@ Item {
                             objectName: "url"
                             width: parent.width
                             controller: _formControllerStorageUrl
-                            labelText: "Url endpoint"
+                            labelText: qsTr("Url endpoint")
                             icon: Icons.link
                             iconFamily: Icons.family
                             backdrop: Theme.current.onSecondary
@@ -205,7 +205,7 @@ Item {
                             objectName: "access"
                             width: parent.width
                             controller: _formControllerStorageAccess
-                            labelText: "Access KEY"
+                            labelText: qsTr("Access KEY")
                             icon: Icons.key
                             iconFamily: Icons.family
                             backdrop: Theme.current.onSecondary
@@ -214,7 +214,7 @@ Item {
                             objectName: "secret"
                             width: parent.width
                             controller: _formControllerStorageSecret
-                            labelText: "Secret KEY"
+                            labelText: qsTr("Secret KEY")
                             icon: Icons.keyboard
                             iconFamily: Icons.family
                             passwordHide: true
@@ -224,7 +224,7 @@ Item {
                             objectName: "bucket"
                             width: parent.width
                             controller: _formControllerStorageBucket
-                            labelText: "Bucket"
+                            labelText: qsTr("Bucket")
                             icon: Icons.folder
                             iconFamily: Icons.family
                             backdrop: Theme.current.onSecondary
@@ -234,12 +234,12 @@ Item {
                 CardButtons {
                     MyButton {
                         objectName: "cloudExport"
-                        text: "Export"
+                        text: qsTr("Export")
                         onPressed: root.onPressedLocalExport()
                     }
                     MyButton {
                         objectName: "cloudImport"
-                        text: "Import"
+                        text: qsTr("Import")
                         accent: true
                         onPressed: root.onPressedLocalImport()
                     }
@@ -249,13 +249,13 @@ Item {
             OptionCard {
                 objectName: "lockCard"
                 width: cards.width
-                title: "Logout"
-                text: "Lock the application"
+                title: qsTr("Logout")
+                text: qsTr("Lock the application")
 
                 CardButtons {
                     MyButton {
                         objectName: "logout"
-                        text: "Logout"
+                        text: qsTr("Logout")
                         onPressed: root.onPressedLock()
                     }
                 }
@@ -264,13 +264,13 @@ Item {
             OptionCard {
                 objectName: "removalCard"
                 width: cards.width
-                title: "Remove data"
-                text: "Always delete data. We recommend creating a backup copy before deleting."
+                title: qsTr("Remove data")
+                text: qsTr("Always delete data. We recommend creating a backup copy before deleting.")
 
                 CardButtons {
                     MyButton {
                         objectName: "delete"
-                        text: "Delete"
+                        text: qsTr("Delete")
                         danger: true
                         onPressed: root.onPressedDelete()
                     }
@@ -280,28 +280,28 @@ Item {
             OptionCard {
                 objectName: "aboutCard"
                 width: cards.width
-                title: "Free 2FA Authenticator app"
-                text: "Our Two-Factor Authentication (2FA) program provides an additional layer of security for user authentication. In addition to the standard username and password, users are required to provide a second form of verification, such as a unique code generated by an authentication app."
+                title: qsTr("Free 2FA Authenticator app")
+                text: qsTr("Our Two-Factor Authentication (2FA) program provides an additional layer of security for user authentication. In addition to the standard username and password, users are required to provide a second form of verification, such as a unique code generated by an authentication app.")
 
                 MyText {
                     width: parent.width
-                    title: "Enhanced Security: "
-                    text: "Mitigates the risk of unauthorized access by requiring a second factor beyond passwords."
+                    title: qsTr("Enhanced Security: ")
+                    text: qsTr("Mitigates the risk of unauthorized access by requiring a second factor beyond passwords.")
                 }
                 MyText {
                     width: parent.width
-                    title: "Multiplatform Support: "
-                    text: "Compatible with various devices and operating systems, ensuring seamless integration across different platforms."
+                    title: qsTr("Multiplatform Support: ")
+                    text: qsTr("Compatible with various devices and operating systems, ensuring seamless integration across different platforms.")
                 }
                 MyText {
                     width: parent.width
-                    title: "User-Friendly: "
-                    text: "Streamlined setup process and intuitive interface for ease of use."
+                    title: qsTr("User-Friendly: ")
+                    text: qsTr("Streamlined setup process and intuitive interface for ease of use.")
                 }
                 MyText {
                     width: parent.width
-                    title: "Scalable: "
-                    text: "Suitable for individual users as well as enterprise-level deployment."
+                    title: qsTr("Scalable: ")
+                    text: qsTr("Suitable for individual users as well as enterprise-level deployment.")
                 }
             }
         }

@@ -23,14 +23,14 @@ Item {
             icon: Icons.arrowBack
             iconFamily: Icons.family
             iconSize: 20
-            accessibleName: "Back"
+            accessibleName: qsTr("Back")
             onPressed: root.back()
         }
         Text {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             leftPadding: root.canGoBack ? 0 : 8
-            text: "Options"
+            text: qsTr("Options")
             font.pixelSize: 15
             font.weight: Font.Normal
             color: Theme.current.onBackground

@@ -47,7 +47,7 @@ Rectangle {
             MyButton {
                 objectName: "cancelBioButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Cancel"
+                text: qsTr("Cancel")
                 onPressed: BiometricPrompt.cancel()
             }
         }

@@ -25,7 +25,7 @@ Item {
         }
         Label {
             textFormat: Text.PlainText
-            text: "Unlock:"
+            text: qsTr("Unlock:")
             color: Theme.current.onBackground
         }
         MyInput {
@@ -36,7 +36,7 @@ Item {
             icon: Icons.key
             iconFamily: Icons.family
             passwordHide: true
-            accessibleName: "Unlock"
+            accessibleName: qsTr("Unlock")
             field.onAccepted: root.go()
         }
 
@@ -54,12 +54,12 @@ Item {
                     visible: root.showBio
                     icon: Icons.fingerprint
                     iconFamily: Icons.family
-                    accessibleName: "Unlock with fingerprint"
+                    accessibleName: qsTr("Unlock with fingerprint")
                     onPressed: root.bio()
                 }
                 MyButton {
                     objectName: "goButton"
-                    text: "Go"
+                    text: qsTr("Go")
                     accent: true
                     danger: false
                     onPressed: root.go()

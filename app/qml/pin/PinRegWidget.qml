@@ -36,7 +36,7 @@ Item {
 
                 Label {
                     textFormat: Text.PlainText
-                    text: "Create password:"
+                    text: qsTr("Create password:")
                     color: Theme.current.onBackground
                 }
                 MyInput {
@@ -47,12 +47,12 @@ Item {
                     icon: Icons.key
                     iconFamily: Icons.family
                     passwordHide: true
-                    accessibleName: "Create password"
+                    accessibleName: qsTr("Create password")
                     field.onAccepted: root.go()
                 }
                 Label {
                     textFormat: Text.PlainText
-                    text: "Retry password:"
+                    text: qsTr("Retry password:")
                     color: Theme.current.onBackground
                 }
                 MyInput {
@@ -62,7 +62,7 @@ Item {
                     icon: Icons.key
                     iconFamily: Icons.family
                     passwordHide: true
-                    accessibleName: "Retry password"
+                    accessibleName: qsTr("Retry password")
                     field.onAccepted: root.go()
                 }
             }
@@ -76,7 +76,7 @@ Item {
                 id: goButton
                 objectName: "goButton"
                 anchors.right: parent.right
-                text: "Go"
+                text: qsTr("Go")
                 accent: true
                 danger: false
                 onPressed: root.go()

@@ -15,7 +15,7 @@ Item {
         if (!panel.item.form.validate())
             return
         if (pinController.text !== pinRetryController.text) {
-            Notify.alert("Password mismatch!")
+            Notify.alert(qsTr("Password mismatch!"))
             return
         }
         const pin = pinController.text
@@ -35,10 +35,10 @@ Item {
 
     function login(pin: string) {
         if (!crypto.decryptPasswordPin(pin, root.token === undefined ? "" : root.token)) {
-            Notify.alert("Password incorrect!")
+            Notify.alert(qsTr("Password incorrect!"))
             return
         }
-        Notify.message("Unlocked successfully!")
+        Notify.message(qsTr("Unlocked successfully!"))
         PasswordSingleton.password = pin
         openHome()
     }
