@@ -15,6 +15,9 @@ AppDelegate::AppDelegate(MainWindow &mainWindow, QObject *parent)
 void AppDelegate::applicationDidFinishLaunching()
 {
     QQuickWindow *const window = _mainWindow.window();
+    // Qt's own StatusNotifierItem serves KDE and GNOME (its AppIndicator extension) when a
+    // watcher on the session bus reports a host; else the X11 tray. Qt asks once, here: a tray
+    // that starts later finds the ordinary window.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         _popover.setContentWindow(window);
         _statusBar = std::make_unique<StatusBarController>(_popover);

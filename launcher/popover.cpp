@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <utility>
 
 namespace tarnel::launcher {
 
@@ -14,6 +15,17 @@ namespace {
 // Longer than the gap between the focus loss and the click that caused it; shorter than a
 // deliberate second click.
 constexpr qint64 kClickAfterFocusLossMs = 300;
+
+// X11 reports a focus loss only after a short wait for a focus gain, so a popover closed with
+// the focus and opened again at once may still hear of that loss this long after opening.
+constexpr qint64 kClosingEchoMs = 500;
+
+// Wayland lets no window choose its place: there the popover is an ordinary window, placed by
+// the compositor.
+bool windowsPlaceThemselves()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 QScreen *screenHolding(const QRect &icon)
 {
@@ -36,7 +48,9 @@ void Popover::setContentWindow(QQuickWindow *window)
     if (!_window)
         return;
     _window->hide();
-    _window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    _placesItself = windowsPlaceThemselves();
+    _window->setFlags(_placesItself ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                    : Qt::Window);
     _window->setMinimumSize(kContentSize);
     _window->setMaximumSize(kContentSize);
     _window->resize(kContentSize);
@@ -52,10 +66,14 @@ void Popover::show(const QRect &icon)
 {
     if (!_window)
         return;
-    QScreen *const screen = screenHolding(icon);
+    QScreen *const screen = _placesItself ? screenHolding(icon) : nullptr;
     if (screen != nullptr) {
         _window->setScreen(screen);
         _window->setPosition(popoverPosition(icon, screen->availableGeometry(), kContentSize));
+    }
+    if (!_window->isVisible()) {
+        _closingMayEcho = _window->isActive();
+        _sinceShown.start();
     }
     _window->show();
     _window->raise();
@@ -76,7 +94,12 @@ bool Popover::justClosedByClickOn(const QRect &icon) const
 
 void Popover::onActiveChanged()
 {
-    if (!_window || _window->isActive() || !_window->isVisible())
+    if (!_window || !_window->isVisible())
+        return;
+    // Any news of the focus settles the closing before: once gained, it can no longer echo.
+    const bool echo =
+        std::exchange(_closingMayEcho, false) && _sinceShown.elapsed() < kClosingEchoMs;
+    if (_window->isActive() || echo)
         return;
     _sinceFocusLoss.start();
     _cursorAtFocusLoss = QCursor::pos(_window->screen());

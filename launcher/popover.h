@@ -11,8 +11,10 @@
 namespace tarnel::launcher {
 
 // The window of the whole user interface, shown as a popover at the tray icon: frameless, on
-// top, and transient: it hides as soon as it loses focus. Hiding really hides the window, so
-// nothing in it ticks while it is closed; its screens stay as they were.
+// top, and transient: it hides as soon as it loses focus. Where windows cannot place
+// themselves (Wayland), it is an ordinary window with its title, placed by the compositor, and
+// hides on focus loss all the same. Hiding really hides the window, so nothing in it ticks while
+// it is closed; its screens stay as they were.
 class Popover final : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,8 @@ public:
     [[nodiscard]] QQuickWindow *contentWindow() const { return _window; }
 
     [[nodiscard]] bool isShown() const;
-    // Opens at the icon's rectangle (global coordinates; empty when unknown) and takes focus.
+    // Opens at the icon's rectangle (global coordinates; empty when unknown), where the window
+    // can place itself, and takes focus.
     void show(const QRect &icon);
     void close();
     // True right after the popover closed because it lost focus to a click on the icon (empty
@@ -38,6 +41,9 @@ private:
     void onActiveChanged();
 
     QPointer<QQuickWindow> _window;
+    bool _placesItself = true;
+    bool _closingMayEcho = false;
+    QElapsedTimer _sinceShown;
     QElapsedTimer _sinceFocusLoss;
     QPoint _cursorAtFocusLoss;
 };
