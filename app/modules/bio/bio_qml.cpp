@@ -2,7 +2,7 @@
 
 #include "app_context.h"
 #include "bio.h"
-#include "main.h"
+#include "qml_context.h"
 
 #include <QPointer>
 
@@ -14,6 +14,11 @@ BioQml::~BioQml()
 {
     // A read asks on behalf of this screen alone; a write, which holds the entry too, goes on.
     cancelRead();
+}
+
+void BioQml::classBegin()
+{
+    _context = contextOf(*this);
 }
 
 void BioQml::setName(const QString &name)
@@ -28,13 +33,10 @@ void BioQml::setName(const QString &name)
 
 Bio *BioQml::bio()
 {
-    if (!_bio) {
-        AppContext *context = contextOf(this);
-        if (context == nullptr)
-            return nullptr;
-        const PlatformServices &services = context->services();
+    if (!_bio && _context != nullptr) {
+        const PlatformServices &services = _context->services();
         _bio = std::make_shared<Bio>(_name, *services.secureStorage, *services.biometrics,
-                                     *services.notifier, context->settings(), *services.clock);
+                                     *services.notifier, _context->settings(), *services.clock);
     }
     return _bio.get();
 }

@@ -2,22 +2,28 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlParserStatus>
 #include <memory>
 
 namespace tarnel {
 
+class AppContext;
 class Bio;
 
 // The biometric copy of the PIN for a screen; made with the entry's name.
-class BioQml : public QObject
+class BioQml : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(Bio)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
 
 public:
     explicit BioQml(QObject *parent = nullptr);
     ~BioQml() override;
+
+    void classBegin() override;
+    void componentComplete() override {}
 
     [[nodiscard]] QString name() const { return _name; }
     void setName(const QString &name);
@@ -41,6 +47,7 @@ signals:
 private:
     [[nodiscard]] Bio *bio();
 
+    AppContext *_context = nullptr;
     QString _name;
     // Shared with a running write, which outlives the screen that started it.
     std::shared_ptr<Bio> _bio;

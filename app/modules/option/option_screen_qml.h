@@ -8,6 +8,7 @@
 namespace tarnel {
 
 class AppBackup;
+class AppContext;
 struct S3storageModel;
 
 // The options screen's work for QML: the local backup, the cloud backup with its stored
@@ -23,7 +24,7 @@ class OptionScreenQml : public QObject, public QQmlParserStatus
 public:
     explicit OptionScreenQml(QObject *parent = nullptr);
 
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
     // An empty password means the current one.
@@ -56,6 +57,8 @@ private:
     [[nodiscard]] S3storageModel storeCloudSettings(const QString &url, const QString &access,
                                                     const QString &secret,
                                                     const QString &bucket) const;
+
+    AppContext *_context = nullptr;
 };
 
 } // namespace tarnel

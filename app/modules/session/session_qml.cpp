@@ -1,8 +1,8 @@
 #include "session_qml.h"
 
 #include "app_context.h"
-#include "main.h"
 #include "modules/import_export/app_backup.h"
+#include "qml_context.h"
 #include "secret_clipboard.h"
 
 #include <QPointer>
@@ -19,7 +19,7 @@ SessionQml::SessionQml(AppContext &context, QObject *parent) : QObject(parent), 
 
 SessionQml *SessionQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *const context = contextOf(engine);
+    AppContext *const context = contextOf(engine, staticMetaObject);
     if (context == nullptr)
         return nullptr;
     // Owned by the engine, which ends before the context it holds.
