@@ -26,7 +26,7 @@ private:
         element("HomeScreen", "copy(0); remove('x'); add('JBSWY3DPEHPK3PXP', 'a', 'b')");
         element("OptionScreen",
                 "backupExport(''); storedCloudFields(); exportToCloud('a', 'b', 'c', 'd', 'e');"
-                "dataDelete(); forgetSecrets()");
+                "dataDelete(); forgetSecrets(); removeAllData()");
         // The refused link raises a notice.
         element("QrImport",
                 "addChosen(); linkFields('otpauth://hotp/a?secret=JBSWY3DPEHPK3PXP&counter=1')");

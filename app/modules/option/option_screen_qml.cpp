@@ -3,6 +3,8 @@
 #include "app_context.h"
 #include "models/s3storage.h"
 #include "modules/import_export/app_backup.h"
+#include "modules/mylocalstorage/my_local_storage.h"
+#include "modules/session/session_qml.h"
 #include "qml_context.h"
 
 namespace tarnel {
@@ -99,6 +101,16 @@ void OptionScreenQml::dataDelete()
     _context->documents().removeAll();
     _context->authData().clear();
     _context->services().notifier->message(tr("Removal successful"));
+}
+
+void OptionScreenQml::removeAllData()
+{
+    if (_context == nullptr)
+        return;
+    forgetSecrets();
+    MyLocalStorage(_context->settings()).clearAll();
+    dataDelete();
+    SessionQml::logout(*_context, *this);
 }
 
 } // namespace tarnel

@@ -12,7 +12,7 @@ class AppContext;
 struct S3storageModel;
 
 // The options screen's work for QML: the local backup, the cloud backup with its stored
-// settings, and removing every account. Made and dropped with the screen; the transfers it
+// settings, and removing all data. Made and dropped with the screen; the transfers it
 // starts are the program's and run on after it. Operations start and return; their outcomes are
 // notices.
 class OptionScreenQml : public QObject, public QQmlParserStatus
@@ -44,6 +44,10 @@ public:
     // Ends the running cloud transfers, then deletes the account folder and forgets every loaded
     // account.
     Q_INVOKABLE void dataDelete();
+    // "Delete": ends the running cloud transfers, clears every setting, deletes the accounts
+    // as dataDelete() does and locks as Logout does, so the PIN screen asks for a new PIN. The
+    // backup file stays.
+    Q_INVOKABLE void removeAllData();
     // Ends the program's running cloud transfers without a word and wipes the secrets they
     // held; at Logout and Delete. Going back leaves them running.
     Q_INVOKABLE void forgetSecrets();

@@ -28,12 +28,17 @@ SessionQml *SessionQml::create(QQmlEngine *engine, QJSEngine *)
 
 void SessionQml::logout()
 {
+    logout(_context, *this);
+}
+
+void SessionQml::logout(AppContext &context, const QObject &qmlObject)
+{
     // Nothing of a running transfer lands after the lock.
-    if (AppBackup *const backup = AppBackup::of(_context))
+    if (AppBackup *const backup = AppBackup::of(context))
         backup->cloud().cancel();
-    if (SecretClipboard *const clipboard = SecretClipboard::of(this))
+    if (SecretClipboard *const clipboard = SecretClipboard::of(&qmlObject))
         clipboard->forget();
-    _context.password().setPassword(QString());
+    context.password().setPassword(QString());
 }
 
 } // namespace tarnel
