@@ -34,7 +34,7 @@ private:
                 "setEncodePass('x'); setEnableBio(); clearAll(); getEncodePass(); ready");
         element("Crypto", "encrypt('a', 'b'); decrypt('a', 'b', true); setupPasswordPin('1')");
         element("UI", "getCode('JBSWY3DPEHPK3PXP')");
-        element("Bio", "init(); write('1'); read(); cancelRead()");
+        element("PinScreen", "registerPin('1', '1'); login('1'); readBio(); ready");
         for (const char *type :
              {"Notify", "Theme", "Session", "PasswordSingleton", "BiometricPrompt"})
             QTest::newRow(type) << QString::fromLatin1(type) << QString() << true;
