@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "modules/import_export/app_backup.h"
 #include "modules/session/secret_clipboard.h"
+#include "qml_context.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -17,7 +18,7 @@ namespace tarnel {
 void install(QQmlEngine &engine, PlatformServices services)
 {
     // A second install starts from a clean context.
-    const std::unique_ptr<AppContext> previous(contextOf(&engine));
+    const std::unique_ptr<AppContext> previous(installedContext(&engine));
     const std::unique_ptr<SecretClipboard> previousClipboard(
         engine.findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly));
     auto *const context = new AppContext(std::move(services), &engine);
@@ -48,18 +49,6 @@ bool main(QQmlApplicationEngine &engine, PlatformServices services)
     install(engine, std::move(services));
     engine.load(QUrl(QStringLiteral("qrc:/App/MyApp.qml")));
     return !engine.rootObjects().isEmpty();
-}
-
-AppContext *contextOf(const QQmlEngine *engine)
-{
-    if (engine == nullptr)
-        return nullptr;
-    return engine->findChild<AppContext *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-AppContext *contextOf(const QObject *qmlObject)
-{
-    return contextOf(qmlEngine(qmlObject));
 }
 
 } // namespace tarnel

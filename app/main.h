@@ -3,13 +3,10 @@
 #include "export.h"
 #include "platform/platform_services.h"
 
-class QObject;
 class QQmlEngine;
 class QQmlApplicationEngine;
 
 namespace tarnel {
-
-class AppContext;
 
 // Gives an engine the library's services and singletons, so its QML module can be used.
 TARNEL_EXPORT void install(QQmlEngine &engine, PlatformServices services);
@@ -17,9 +14,5 @@ TARNEL_EXPORT void install(QQmlEngine &engine, PlatformServices services);
 // The library's entry routine: installs the services, then starts the root, MyApp.
 // Returns false when the root could not be loaded.
 TARNEL_EXPORT bool main(QQmlApplicationEngine &engine, PlatformServices services);
-
-// The context of the engine that created a QML object, or of an engine; null when not installed.
-[[nodiscard]] AppContext *contextOf(const QObject *qmlObject);
-[[nodiscard]] AppContext *contextOf(const QQmlEngine *engine);
 
 } // namespace tarnel

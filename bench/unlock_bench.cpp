@@ -57,8 +57,8 @@ double oneRound()
         if (!unlocked && route != nullptr && findItem(route, QStringLiteral("goButton"))) {
             unlocked = true;
             clock.start();
-            if (!QMetaObject::invokeMethod(route, "login", Q_ARG(QString, QStringLiteral("1234"))))
-                QMetaObject::invokeMethod(route, "login", Q_ARG(QVariant, QStringLiteral("1234")));
+            QObject *const screen = route->property("pinScreen").value<QObject *>();
+            QMetaObject::invokeMethod(screen, "login", Q_ARG(QString, QStringLiteral("1234")));
         }
     });
     QObject::connect(window, &QQuickWindow::frameSwapped, [&] {

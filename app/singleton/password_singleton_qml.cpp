@@ -1,7 +1,7 @@
 #include "password_singleton_qml.h"
 
 #include "app_context.h"
-#include "main.h"
+#include "qml_context.h"
 
 namespace tarnel {
 
@@ -14,7 +14,7 @@ PasswordSingletonQml::PasswordSingletonQml(PasswordSingleton &holder, QObject *p
 
 PasswordSingletonQml *PasswordSingletonQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *context = contextOf(engine);
+    AppContext *context = contextOf(engine, staticMetaObject);
     if (context == nullptr)
         return nullptr;
     // Owned by the engine, which ends before the context it holds.

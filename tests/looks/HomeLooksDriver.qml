@@ -13,7 +13,7 @@ MyApp {
     readonly property var stages: [
         { name: "home-list", enter: () => {
             settings.setEncodePass(crypto.setupPasswordPin("1234"))
-            app.stack.currentItem.login("1234")
+            app.stack.currentItem.pinScreen.login("1234")
         } },
         { name: "home-list-filled", enter: () => {
             const home = app.stack.currentItem.home

@@ -12,7 +12,7 @@ MyApp {
     readonly property var stages: [
         { name: "unlock", enter: () => {
             settings.setEncodePass(crypto.setupPasswordPin("1234"))
-            app.stack.currentItem.login("1234")
+            app.stack.currentItem.pinScreen.login("1234")
         } },
         { name: "options-top", enter: () => {
             app.stack.push(Qt.resolvedUrl("qrc:/App/option/OptionRoute.qml"))

@@ -14,7 +14,7 @@ MyApp {
             settings.setEncodePass(crypto.setupPasswordPin("1234"))
         } },
         { name: "pin-unlock-fingerprint", enter: () => settings.setEnableBio() },
-        { name: "pin-unlocked", enter: () => app.stack.currentItem.login("1234") },
+        { name: "pin-unlocked", enter: () => app.stack.currentItem.pinScreen.login("1234") },
     ]
 
     MyLocalStorage {

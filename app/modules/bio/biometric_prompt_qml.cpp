@@ -1,7 +1,7 @@
 #include "biometric_prompt_qml.h"
 
 #include "app_context.h"
-#include "main.h"
+#include "qml_context.h"
 
 namespace tarnel {
 
@@ -13,7 +13,7 @@ BiometricPromptQml::BiometricPromptQml(AppContext &context, QObject *parent)
 
 BiometricPromptQml *BiometricPromptQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *context = contextOf(engine);
+    AppContext *context = contextOf(engine, staticMetaObject);
     return context != nullptr ? new BiometricPromptQml(*context) : nullptr;
 }
 

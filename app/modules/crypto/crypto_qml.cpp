@@ -2,21 +2,21 @@
 
 #include "app_context.h"
 #include "crypto.h"
-#include "main.h"
-
-#include <QQmlInfo>
+#include "qml_context.h"
 
 namespace tarnel {
 
+void CryptoQml::classBegin()
+{
+    _context = contextOf(*this);
+}
+
 std::optional<Crypto> CryptoQml::crypto() const
 {
-    AppContext *context = contextOf(this);
-    if (context == nullptr) {
-        qmlWarning(this) << "Crypto used outside an installed engine";
+    if (_context == nullptr)
         return std::nullopt;
-    }
-    const PlatformServices &services = context->services();
-    return Crypto(context->password(), *services.notifier, *services.clock);
+    const PlatformServices &services = _context->services();
+    return Crypto(_context->password(), *services.notifier, *services.clock);
 }
 
 QString CryptoQml::generateMd5(const QString &text) const

@@ -2,20 +2,26 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlParserStatus>
 #include <optional>
 
 namespace tarnel {
 
+class AppContext;
 class Crypto;
 
 // The envelope for QML: each screen makes its own; all share the context's current password.
-class CryptoQml : public QObject
+class CryptoQml : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(Crypto)
 
 public:
     using QObject::QObject;
+
+    void classBegin() override;
+    void componentComplete() override {}
 
     Q_INVOKABLE QString generateMd5(const QString &text) const;
     Q_INVOKABLE QString encrypt(const QString &plain, const QString &password) const;
@@ -27,6 +33,8 @@ public:
 
 private:
     [[nodiscard]] std::optional<Crypto> crypto() const;
+
+    AppContext *_context = nullptr;
 };
 
 } // namespace tarnel

@@ -1,10 +1,10 @@
 #include "home_screen_qml.h"
 
 #include "app_context.h"
-#include "main.h"
 #include "models/account_tools.h"
 #include "modules/session/secret_clipboard.h"
 #include "modules/ui/secret_rule.h"
+#include "qml_context.h"
 
 namespace tarnel {
 
@@ -16,14 +16,18 @@ HomeScreenQml::~HomeScreenQml()
         _model->stop();
 }
 
+void HomeScreenQml::classBegin()
+{
+    _context = contextOf(*this);
+}
+
 void HomeScreenQml::componentComplete()
 {
-    AppContext *context = contextOf(this);
-    if (context == nullptr)
+    if (_context == nullptr)
         return;
-    const PlatformServices &services = context->services();
-    _accounts = std::make_unique<AccountTools>(*context);
-    _model = std::make_unique<HomeListModel>(context->authData(), context->documents(),
+    const PlatformServices &services = _context->services();
+    _accounts = std::make_unique<AccountTools>(*_context);
+    _model = std::make_unique<HomeListModel>(_context->authData(), _context->documents(),
                                              _accounts->records, *services.clock);
     _model->start();
     emit modelChanged();
@@ -31,12 +35,11 @@ void HomeScreenQml::componentComplete()
 
 void HomeScreenQml::copy(int row)
 {
-    AppContext *context = contextOf(this);
-    if (!_model || context == nullptr)
+    if (!_model)
         return;
     if (SecretClipboard *const clipboard = SecretClipboard::of(this))
         clipboard->copy(_model->codeAt(row));
-    context->services().notifier->message(tr("Copied!"));
+    _context->services().notifier->message(tr("Copied!"));
 }
 
 void HomeScreenQml::remove(const QString &id)
@@ -47,10 +50,9 @@ void HomeScreenQml::remove(const QString &id)
 
 bool HomeScreenQml::add(const QString &secret, const QString &issuer, const QString &account)
 {
-    AppContext *context = contextOf(this);
-    if (!_accounts || context == nullptr)
+    if (!_accounts)
         return false;
-    const PlatformServices &services = context->services();
+    const PlatformServices &services = _context->services();
     // A secret that would give no working code is never stored.
     const std::optional<QString> cleaned = cleanSecret(secret);
     if (!cleaned)

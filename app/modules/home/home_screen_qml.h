@@ -9,6 +9,7 @@
 
 namespace tarnel {
 
+class AppContext;
 struct AccountTools;
 
 // The home screen's state for QML: the list with its countdown and search, copying a code,
@@ -26,7 +27,7 @@ public:
     explicit HomeScreenQml(QObject *parent = nullptr);
     ~HomeScreenQml() override;
 
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
     [[nodiscard]] HomeListModel *model() const { return _model.get(); }
@@ -42,6 +43,7 @@ signals:
     void modelChanged();
 
 private:
+    AppContext *_context = nullptr;
     std::unique_ptr<AccountTools> _accounts;
     std::unique_ptr<HomeListModel> _model;
 };

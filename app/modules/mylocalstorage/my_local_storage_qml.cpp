@@ -1,60 +1,54 @@
 #include "my_local_storage_qml.h"
 
 #include "app_context.h"
-#include "main.h"
 #include "my_local_storage.h"
+#include "qml_context.h"
 
 namespace tarnel {
 
-KeyValueStore *MyLocalStorageQml::store() const
+void MyLocalStorageQml::classBegin()
 {
-    AppContext *context = contextOf(this);
-    return context != nullptr ? &context->settings() : nullptr;
-}
-
-void MyLocalStorageQml::componentComplete()
-{
-    if (KeyValueStore *settings = store())
-        connect(settings, &KeyValueStore::changed, this, &MyLocalStorageQml::changed);
+    AppContext *const context = contextOf(*this);
+    if (context == nullptr)
+        return;
+    _settings = &context->settings();
+    connect(_settings, &KeyValueStore::changed, this, &MyLocalStorageQml::changed);
 }
 
 bool MyLocalStorageQml::getReady() const
 {
-    const KeyValueStore *settings = store();
-    return settings != nullptr && settings->isReady();
+    return _settings != nullptr && MyLocalStorage(*_settings).getReady();
 }
 
 QVariant MyLocalStorageQml::getEncodePass() const
 {
-    KeyValueStore *settings = store();
-    if (settings == nullptr)
+    if (_settings == nullptr)
         return {};
-    const auto token = MyLocalStorage(*settings).getEncodePass();
+    const auto token = MyLocalStorage(*_settings).getEncodePass();
     return token ? QVariant(*token) : QVariant();
 }
 
 void MyLocalStorageQml::setEncodePass(const QString &token)
 {
-    if (KeyValueStore *settings = store())
-        MyLocalStorage(*settings).setEncodePass(token);
+    if (_settings != nullptr)
+        MyLocalStorage(*_settings).setEncodePass(token);
 }
 
 bool MyLocalStorageQml::getEnableBio() const
 {
-    KeyValueStore *settings = store();
-    return settings != nullptr && MyLocalStorage(*settings).getEnableBio();
+    return _settings != nullptr && MyLocalStorage(*_settings).getEnableBio();
 }
 
 void MyLocalStorageQml::setEnableBio()
 {
-    if (KeyValueStore *settings = store())
-        MyLocalStorage(*settings).setEnableBio();
+    if (_settings != nullptr)
+        MyLocalStorage(*_settings).setEnableBio();
 }
 
 void MyLocalStorageQml::clearAll()
 {
-    if (KeyValueStore *settings = store())
-        MyLocalStorage(*settings).clearAll();
+    if (_settings != nullptr)
+        MyLocalStorage(*_settings).clearAll();
 }
 
 } // namespace tarnel

@@ -24,9 +24,9 @@ class MyLocalStorageQml : public QObject, public QQmlParserStatus
 public:
     using QObject::QObject;
 
-    void classBegin() override {}
     // Loading the file starts with the first user of the store.
-    void componentComplete() override;
+    void classBegin() override;
+    void componentComplete() override {}
 
     [[nodiscard]] bool getReady() const;
     Q_INVOKABLE [[nodiscard]] QVariant getEncodePass() const;
@@ -39,7 +39,7 @@ signals:
     void changed();
 
 private:
-    [[nodiscard]] KeyValueStore *store() const;
+    KeyValueStore *_settings = nullptr;
 };
 
 } // namespace tarnel

@@ -1,8 +1,8 @@
 #include "notify_qml.h"
 
 #include "app_context.h"
-#include "main.h"
 #include "notice_queue.h"
+#include "qml_context.h"
 
 namespace tarnel {
 
@@ -14,7 +14,7 @@ NotifyQml::NotifyQml(Notifier &notifier, NoticeQueue &queue, QObject *parent)
 
 NotifyQml *NotifyQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *context = contextOf(engine);
+    AppContext *context = contextOf(engine, staticMetaObject);
     if (context == nullptr)
         return nullptr;
     return new NotifyQml(*context->services().notifier, context->notices());

@@ -1,9 +1,11 @@
 #include "option_screen_qml.h"
 
 #include "app_context.h"
-#include "main.h"
 #include "models/s3storage.h"
 #include "modules/import_export/app_backup.h"
+#include "modules/mylocalstorage/my_local_storage.h"
+#include "modules/session/session_qml.h"
+#include "qml_context.h"
 
 namespace tarnel {
 
@@ -17,14 +19,18 @@ OptionScreenQml::OptionScreenQml(QObject *parent) : QObject(parent) {}
 
 AppBackup *OptionScreenQml::backups() const
 {
-    const AppContext *const context = contextOf(this);
-    return context != nullptr ? AppBackup::of(*context) : nullptr;
+    return _context != nullptr ? AppBackup::of(*_context) : nullptr;
 }
 
 void OptionScreenQml::forgetSecrets()
 {
     if (AppBackup *const backup = backups())
         backup->cloud().cancel();
+}
+
+void OptionScreenQml::classBegin()
+{
+    _context = contextOf(*this);
 }
 
 void OptionScreenQml::componentComplete()
@@ -51,11 +57,10 @@ void OptionScreenQml::backupImport(const QString &password)
 
 QStringList OptionScreenQml::storedCloudFields() const
 {
-    AppContext *const context = contextOf(this);
     const AppBackup *const backup = backups();
-    if (context == nullptr || backup == nullptr)
+    if (backup == nullptr)
         return {};
-    const auto stored = context->settings().read(kCloudKey);
+    const auto stored = _context->settings().read(kCloudKey);
     if (!stored)
         return {};
     return S3storageModel::fromJson(*stored, backup->crypto()).formFields();
@@ -66,10 +71,8 @@ S3storageModel OptionScreenQml::storeCloudSettings(const QString &url, const QSt
                                                    const QString &bucket) const
 {
     S3storageModel record{url, access, secret, bucket};
-    AppContext *const context = contextOf(this);
-    const AppBackup *const backup = backups();
-    if (context != nullptr && backup != nullptr)
-        context->settings().write(kCloudKey, record.toJson(backup->crypto()));
+    if (const AppBackup *const backup = backups())
+        _context->settings().write(kCloudKey, record.toJson(backup->crypto()));
     return record;
 }
 
@@ -91,14 +94,23 @@ void OptionScreenQml::importFromCloud(const QString &url, const QString &access,
 
 void OptionScreenQml::dataDelete()
 {
-    AppContext *context = contextOf(this);
-    if (context == nullptr)
+    if (_context == nullptr)
         return;
     // A transfer still running would write into what is being removed.
     forgetSecrets();
-    context->documents().removeAll();
-    context->authData().clear();
-    context->services().notifier->message(tr("Removal successful"));
+    _context->documents().removeAll();
+    _context->authData().clear();
+    _context->services().notifier->message(tr("Removal successful"));
+}
+
+void OptionScreenQml::removeAllData()
+{
+    if (_context == nullptr)
+        return;
+    forgetSecrets();
+    MyLocalStorage(_context->settings()).clearAll();
+    dataDelete();
+    SessionQml::logout(*_context, *this);
 }
 
 } // namespace tarnel

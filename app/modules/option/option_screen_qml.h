@@ -8,10 +8,11 @@
 namespace tarnel {
 
 class AppBackup;
+class AppContext;
 struct S3storageModel;
 
 // The options screen's work for QML: the local backup, the cloud backup with its stored
-// settings, and removing every account. Made and dropped with the screen; the transfers it
+// settings, and removing all data. Made and dropped with the screen; the transfers it
 // starts are the program's and run on after it. Operations start and return; their outcomes are
 // notices.
 class OptionScreenQml : public QObject, public QQmlParserStatus
@@ -23,7 +24,7 @@ class OptionScreenQml : public QObject, public QQmlParserStatus
 public:
     explicit OptionScreenQml(QObject *parent = nullptr);
 
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
     // An empty password means the current one.
@@ -43,6 +44,10 @@ public:
     // Ends the running cloud transfers, then deletes the account folder and forgets every loaded
     // account.
     Q_INVOKABLE void dataDelete();
+    // "Delete": ends the running cloud transfers, clears every setting, deletes the accounts
+    // as dataDelete() does and locks as Logout does, so the PIN screen asks for a new PIN. The
+    // backup file stays.
+    Q_INVOKABLE void removeAllData();
     // Ends the program's running cloud transfers without a word and wipes the secrets they
     // held; at Logout and Delete. Going back leaves them running.
     Q_INVOKABLE void forgetSecrets();
@@ -56,6 +61,8 @@ private:
     [[nodiscard]] S3storageModel storeCloudSettings(const QString &url, const QString &access,
                                                     const QString &secret,
                                                     const QString &bucket) const;
+
+    AppContext *_context = nullptr;
 };
 
 } // namespace tarnel

@@ -1,10 +1,10 @@
 #include "qr_import_qml.h"
 
 #include "app_context.h"
-#include "main.h"
 #include "models/account_tools.h"
 #include "modules/qr/account_batch.h"
 #include "modules/qr/otp_link.h"
+#include "qml_context.h"
 #include "qr_image.h"
 #include "screen_capture.h"
 
@@ -32,12 +32,16 @@ QrImportQml::~QrImportQml()
     bringWindowBack();
 }
 
+void QrImportQml::classBegin()
+{
+    _context = contextOf(*this);
+}
+
 void QrImportQml::componentComplete()
 {
-    AppContext *context = contextOf(this);
-    if (context == nullptr)
+    if (_context == nullptr)
         return;
-    _accounts = std::make_unique<AccountTools>(*context);
+    _accounts = std::make_unique<AccountTools>(*_context);
     _capture = new ScreenCapture(this);
     connect(_capture, &ScreenCapture::captured, this, [this](const QList<QImage> &screens) {
         bringWindowBack();
@@ -117,11 +121,10 @@ QVariantMap QrImportQml::linkFields(const QString &text)
 
 bool QrImportQml::addChosen()
 {
-    AppContext *context = contextOf(this);
-    if (!_accounts || context == nullptr)
+    if (!_accounts)
         return false;
-    const bool added = addAccounts(_found.chosenAccounts(), context->documents(),
-                                   _accounts->records, *context->services().clock);
+    const bool added = addAccounts(_found.chosenAccounts(), _context->documents(),
+                                   _accounts->records, *_context->services().clock);
     notify(added ? tr("Import completed successfully!") : tr("Error: Unknown exception"));
     _found.clear();
     return added;
@@ -180,8 +183,8 @@ void QrImportQml::bringWindowBack()
 
 void QrImportQml::notify(const QString &text) const
 {
-    if (AppContext *context = contextOf(this))
-        context->services().notifier->message(text);
+    if (_context != nullptr)
+        _context->services().notifier->message(text);
 }
 
 } // namespace tarnel

@@ -14,6 +14,7 @@
 
 namespace tarnel {
 
+class AppContext;
 class ScreenCapture;
 struct AccountTools;
 
@@ -35,7 +36,7 @@ public:
     explicit QrImportQml(QObject *parent = nullptr);
     ~QrImportQml() override;
 
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
     [[nodiscard]] QrAccountList *found() { return &_found; }
@@ -66,6 +67,7 @@ private:
     void bringWindowBack();
     void notify(const QString &text) const;
 
+    AppContext *_context = nullptr;
     QrAccountList _found;
     std::unique_ptr<AccountTools> _accounts;
     ScreenCapture *_capture = nullptr;

@@ -1,8 +1,8 @@
 #include "session_qml.h"
 
 #include "app_context.h"
-#include "main.h"
 #include "modules/import_export/app_backup.h"
+#include "qml_context.h"
 #include "secret_clipboard.h"
 
 #include <QPointer>
@@ -19,7 +19,7 @@ SessionQml::SessionQml(AppContext &context, QObject *parent) : QObject(parent), 
 
 SessionQml *SessionQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *const context = contextOf(engine);
+    AppContext *const context = contextOf(engine, staticMetaObject);
     if (context == nullptr)
         return nullptr;
     // Owned by the engine, which ends before the context it holds.
@@ -28,12 +28,17 @@ SessionQml *SessionQml::create(QQmlEngine *engine, QJSEngine *)
 
 void SessionQml::logout()
 {
+    logout(_context, *this);
+}
+
+void SessionQml::logout(AppContext &context, const QObject &qmlObject)
+{
     // Nothing of a running transfer lands after the lock.
-    if (AppBackup *const backup = AppBackup::of(_context))
+    if (AppBackup *const backup = AppBackup::of(context))
         backup->cloud().cancel();
-    if (SecretClipboard *const clipboard = SecretClipboard::of(this))
+    if (SecretClipboard *const clipboard = SecretClipboard::of(&qmlObject))
         clipboard->forget();
-    _context.password().setPassword(QString());
+    context.password().setPassword(QString());
 }
 
 } // namespace tarnel

@@ -22,6 +22,8 @@ public:
     // Ends the running cloud transfers without a word, takes our code off the clipboard and
     // forgets the current password.
     Q_INVOKABLE void logout();
+    // The same for another QML object of the context's engine.
+    static void logout(AppContext &context, const QObject &qmlObject);
 
 signals:
     // The session locked or the machine is going to sleep while unlocked: the root locks.

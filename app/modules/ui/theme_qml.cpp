@@ -1,7 +1,7 @@
 #include "theme_qml.h"
 
 #include "app_context.h"
-#include "main.h"
+#include "qml_context.h"
 
 #include <QPointer>
 
@@ -24,7 +24,7 @@ ThemeQml::ThemeQml(std::shared_ptr<Appearance> appearance, QObject *parent)
 
 ThemeQml *ThemeQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    const AppContext *context = contextOf(engine);
+    const AppContext *context = contextOf(engine, staticMetaObject);
     if (context == nullptr)
         return nullptr;
     return new ThemeQml(context->services().appearance);

@@ -2,17 +2,21 @@
 
 #include "app_context.h"
 #include "icon_catalogue.h"
-#include "main.h"
+#include "qml_context.h"
 #include "totp.h"
 
 namespace tarnel {
 
+void UiQml::classBegin()
+{
+    _context = contextOf(*this);
+}
+
 QString UiQml::getCode(const QString &secret) const
 {
-    const AppContext *context = contextOf(this);
-    if (context == nullptr)
+    if (_context == nullptr)
         return QStringLiteral("000000");
-    return totp::getCode(secret, context->services().clock->nowMicros());
+    return totp::getCode(secret, _context->services().clock->nowMicros());
 }
 
 QVariantMap UiQml::selectIcons(const QString &issuer) const

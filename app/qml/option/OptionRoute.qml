@@ -51,9 +51,7 @@ Item {
     function onPressedDelete() {
         DialogYesNo.show(root, () => {
             root.forgetSecrets()
-            settings.clearAll()
-            option.dataDelete()
-            Session.logout()
+            option.removeAllData()
             DialogYesNo.close(true)
             root.openPin()
         })
@@ -83,9 +81,6 @@ Item {
         function onLockRequested() {
             root.forgetSecrets()
         }
-    }
-    MyLocalStorage {
-        id: settings
     }
     TextController {
         id: _formControllerPassword

@@ -8,60 +8,17 @@ Item {
     id: root
     objectName: "pinRoute"
 
-    // Follows the stored settings: which panel, and whether the fingerprint is offered.
-    readonly property var token: settings.ready ? settings.encodePass : undefined
-
-    function onPressedRegPin() {
-        if (!panel.item.form.validate())
-            return
-        if (pinController.text !== pinRetryController.text) {
-            Notify.alert(qsTr("Password mismatch!"))
-            return
-        }
-        const pin = pinController.text
-        settings.setEncodePass(crypto.setupPasswordPin(pin))
-        PasswordSingleton.password = pin
-        bio.write(pin)
-        openHome()
-    }
-
-    function onPressedLoginPin() {
-        login(pinController.text)
-    }
-
-    function onPressedBio() {
-        bio.read()
-    }
-
-    function login(pin: string) {
-        if (!crypto.decryptPasswordPin(pin, root.token === undefined ? "" : root.token)) {
-            Notify.alert(qsTr("Password incorrect!"))
-            return
-        }
-        Notify.message(qsTr("Unlocked successfully!"))
-        PasswordSingleton.password = pin
-        openHome()
-    }
+    readonly property PinScreen pinScreen: pinScreen
 
     // By its URL: a component declared here would die with this screen, and with it the
     // context that the home screen's own lists and dialogs are created in.
     function openHome() {
-        // A fingerprint read still waiting belongs to this screen: its prompt goes now, not
-        // when the screen is destroyed after the transition. A registration's write runs on.
-        bio.cancelRead()
         root.StackView.view.replace(null, Qt.resolvedUrl("../home/MyHomePage.qml"))
     }
 
-    Crypto {
-        id: crypto
-    }
-    Bio {
-        id: bio
-        name: "tarnel-auth-default"
-        onReadFinished: pin => root.login(pin)
-    }
-    MyLocalStorage {
-        id: settings
+    PinScreen {
+        id: pinScreen
+        onUnlocked: root.openHome()
     }
     TextController {
         id: pinController
@@ -84,16 +41,20 @@ Item {
     Loader {
         id: panel
         anchors.fill: parent
-        active: settings.ready
-        sourceComponent: root.token === undefined ? registration : unlock
+        active: pinScreen.ready
+        sourceComponent: pinScreen.registering ? registration : unlock
     }
 
     Component {
         id: registration
         PinRegWidget {
+            id: registrationPanel
             pin: pinController
             pinRetry: pinRetryController
-            onGo: root.onPressedRegPin()
+            onGo: {
+                if (registrationPanel.form.validate())
+                    pinScreen.registerPin(pinController.text, pinRetryController.text)
+            }
         }
     }
 
@@ -101,11 +62,9 @@ Item {
         id: unlock
         PinLoginWidget {
             pin: pinController
-            showBio: settings.enableBio
-            onGo: root.onPressedLoginPin()
-            onBio: root.onPressedBio()
+            showBio: pinScreen.bioEnabled
+            onGo: pinScreen.login(pinController.text)
+            onBio: pinScreen.readBio()
         }
     }
-
-    Component.onCompleted: bio.init()
 }
