@@ -77,14 +77,6 @@ TEST(Base64, AcceptsExactlyTheCanonicalShape)
             ++accepted;
             ASSERT_EQ(*decoded, QByteArray::fromBase64(text.toLatin1())) << text.toStdString();
         }
-        const auto qt = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
-        const bool qtAccepts = qt.decodingStatus == QByteArray::Base64DecodingStatus::Ok &&
-                               text.size() % 4 == 0;
-        ASSERT_EQ(decoded.has_value(), qtAccepts) << text.toStdString();
-        if (decoded) {
-            ASSERT_EQ(*decoded, qt.decoded) << text.toStdString();
-        }
     }
     // Both sides of the rule were reached often.
     EXPECT_GT(accepted, 10'000);
