@@ -1,6 +1,7 @@
 #include "platform/s3/sigv4.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace tarnel::s3;
 
@@ -108,6 +109,21 @@ TEST(SigV4, EncodesAllButUnreservedCharacters)
 {
     EXPECT_EQ(uriEncode("a-Z_0.~/ $+=&é", true), "a-Z_0.~/%20%24%2B%3D%26%C3%A9");
     EXPECT_EQ(uriEncode("a/b", false), "a%2Fb");
+}
+
+TEST(SigV4, EncodesLikeQtsPercentEncodingWithTheSlashKeptOnRequest)
+{
+    std::mt19937 random(4021);
+    for (int i = 0; i < 200'000; ++i) {
+        QByteArray bytes(std::uniform_int_distribution<int>(0, 16)(random), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        for (const bool keepSlash : {false, true}) {
+            ASSERT_EQ(uriEncode(bytes, keepSlash),
+                      bytes.toPercentEncoding(keepSlash ? QByteArrayLiteral("/") : QByteArray()))
+                << bytes.toHex().toStdString();
+        }
+    }
 }
 
 } // namespace
