@@ -1,7 +1,6 @@
 #include "platform/s3/sigv4.h"
 
 #include <gtest/gtest.h>
-#include <random>
 
 using namespace tarnel::s3;
 
@@ -111,18 +110,16 @@ TEST(SigV4, EncodesAllButUnreservedCharacters)
     EXPECT_EQ(uriEncode("a/b", false), "a%2Fb");
 }
 
-TEST(SigV4, EncodesLikeQtsPercentEncodingWithTheSlashKeptOnRequest)
+TEST(SigV4, EncodesEveryByteButTheUnreservedOnes)
 {
-    std::mt19937 random(4021);
-    for (int i = 0; i < 200'000; ++i) {
-        QByteArray bytes(std::uniform_int_distribution<int>(0, 16)(random), Qt::Uninitialized);
-        for (char &c : bytes)
-            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
-        for (const bool keepSlash : {false, true}) {
-            ASSERT_EQ(uriEncode(bytes, keepSlash),
-                      bytes.toPercentEncoding(keepSlash ? QByteArrayLiteral("/") : QByteArray()))
-                << bytes.toHex().toStdString();
-        }
+    const QByteArray unreserved =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+    for (int value = 0; value < 256; ++value) {
+        const QByteArray byte(1, static_cast<char>(value));
+        const QByteArray escaped = '%' + byte.toHex().toUpper();
+        const bool kept = unreserved.contains(byte);
+        EXPECT_EQ(uriEncode(byte, false), kept ? byte : escaped) << value;
+        EXPECT_EQ(uriEncode(byte, true), kept || value == '/' ? byte : escaped) << value;
     }
 }
 
