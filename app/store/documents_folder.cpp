@@ -163,6 +163,11 @@ DocumentsFolder::replaceAll(const std::vector<std::pair<QString, QByteArray>> &f
     return moved;
 }
 
+QString DocumentsFolder::backupPath() const
+{
+    return _path + u'/' + QLatin1String(kBackupName);
+}
+
 void DocumentsFolder::removeLeftovers() const
 {
     const FileLock lock(_path + u'/' + QLatin1String(kLockName));

@@ -29,6 +29,10 @@ public:
     // Removes temporary files that an interrupted writer left behind.
     void removeLeftovers() const;
 
+    // The backup file of all accounts.
+    [[nodiscard]] QString backupPath() const;
+
+    static constexpr auto kBackupName = "tarnel-auth.backup";
     static constexpr auto kTemporaryPrefix = ".tarnel-auth-tmp-";
     static constexpr auto kLockName = ".tarnel-auth.lock";
 

@@ -110,4 +110,17 @@ TEST(SigV4, EncodesAllButUnreservedCharacters)
     EXPECT_EQ(uriEncode("a/b", false), "a%2Fb");
 }
 
+TEST(SigV4, EncodesEveryByteButTheUnreservedOnes)
+{
+    const QByteArray unreserved =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+    for (int value = 0; value < 256; ++value) {
+        const QByteArray byte(1, static_cast<char>(value));
+        const QByteArray escaped = '%' + byte.toHex().toUpper();
+        const bool kept = unreserved.contains(byte);
+        EXPECT_EQ(uriEncode(byte, false), kept ? byte : escaped) << value;
+        EXPECT_EQ(uriEncode(byte, true), kept || value == '/' ? byte : escaped) << value;
+    }
+}
+
 } // namespace

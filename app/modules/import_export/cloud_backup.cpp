@@ -47,13 +47,14 @@ bool syncFolder(const QString &folder)
 
 CloudBackup::CloudBackup(PlatformServices services, LocalExport localExport,
                          AcceptDownload acceptDownload, LocalImport localImport, QObject *parent)
-    : QObject(parent), _services(std::move(services)), _localExport(std::move(localExport)),
-      _acceptDownload(std::move(acceptDownload)), _localImport(std::move(localImport))
+    : QObject(parent), _services(std::move(services)), _folder(_services.documents->path()),
+      _localExport(std::move(localExport)), _acceptDownload(std::move(acceptDownload)),
+      _localImport(std::move(localImport))
 {}
 
 QString CloudBackup::backupPath() const
 {
-    return _services.documents->path() + QStringLiteral("/tarnel-auth.backup");
+    return _folder.backupPath();
 }
 
 void CloudBackup::exportToCloud(const S3storageModel &record, const QString &password)

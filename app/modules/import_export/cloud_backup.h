@@ -2,6 +2,7 @@
 
 #include "models/s3storage.h"
 #include "platform/platform_services.h"
+#include "store/documents_folder.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -13,9 +14,9 @@ class QTemporaryFile;
 
 namespace tarnel {
 
-// Copies the backup file to and from a bucket of an S3-compatible service, as the object
-// "tarnel-auth.backup". The local export and import are handed in, so this class knows only the
-// file they write and read. Operations are started and not awaited; each tells its outcome by
+// Copies the backup file to and from a bucket of an S3-compatible service, as an object of the
+// same name. The local export and import are handed in, so this class knows only the file they
+// write and read. Operations are started and not awaited; each tells its outcome by
 // notices and ends with its finished signal. Several may run side by side.
 class CloudBackup final : public QObject
 {
@@ -30,7 +31,7 @@ public:
     // Reads the backup file under the password and tells its own outcome.
     using LocalImport = std::function<void(const QString &password)>;
 
-    static constexpr char kObjectName[] = "tarnel-auth.backup";
+    static constexpr auto kObjectName = DocumentsFolder::kBackupName;
 
     CloudBackup(PlatformServices services, LocalExport localExport, AcceptDownload acceptDownload,
                 LocalImport localImport, QObject *parent = nullptr);
@@ -55,6 +56,7 @@ private:
     [[nodiscard]] bool replaceBackup(QTemporaryFile &download) const;
 
     const PlatformServices _services;
+    const DocumentsFolder _folder;
     const LocalExport _localExport;
     const AcceptDownload _acceptDownload;
     const LocalImport _localImport;

@@ -37,7 +37,7 @@ QString ImportExport::localPath() const
 
 QString ImportExport::localFile() const
 {
-    return localPath() + u'/' + QLatin1String(kFileName);
+    return _folder.backupPath();
 }
 
 bool ImportExport::writeFile(const QString &text)

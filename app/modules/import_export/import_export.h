@@ -12,8 +12,8 @@ class DocumentsFolder;
 class ExtAuthData;
 class Notifier;
 
-// The encrypted backup of all accounts in "tarnel-auth.backup": the account folder's documents,
-// each still in its own envelope, wrapped in one more envelope under the backup password.
+// The encrypted backup of all accounts in the backup file: the account folder's documents, each
+// still in its own envelope, wrapped in one more envelope under the backup password.
 class ImportExport
 {
 public:
@@ -35,8 +35,6 @@ public:
 
     [[nodiscard]] QString localPath() const;
     [[nodiscard]] QString localFile() const;
-
-    static constexpr auto kFileName = "tarnel-auth.backup";
 
     // The text of backup bytes; empty when they are not UTF-8.
     [[nodiscard]] static QString decode(const QByteArray &bytes);

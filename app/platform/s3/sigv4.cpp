@@ -46,23 +46,8 @@ QByteArray signedHeaderNames(const QList<QPair<QByteArray, QByteArray>> &sorted)
 
 QByteArray uriEncode(const QByteArray &bytes, bool keepSlash)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool unreserved = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                                (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.' ||
-                                u == '~';
-        if (unreserved || (keepSlash && u == '/')) {
-            out.append(c);
-        } else {
-            out.append('%');
-            out.append(hex[u >> 4]);
-            out.append(hex[u & 0x0f]);
-        }
-    }
-    return out;
+    // Qt keeps exactly RFC 3986's unreserved characters and writes upper-case hex.
+    return bytes.toPercentEncoding(keepSlash ? QByteArrayLiteral("/") : QByteArray());
 }
 
 QByteArray sha256Hex(const QByteArray &bytes)
