@@ -17,6 +17,7 @@ import pyatspi
 from gi.repository import GLib
 
 from atspi_dump import dump
+from run_steps import StepFailed, wait_for
 
 PIN = "2468"
 # Two accounts: one is copied and removed, the other must stay.
@@ -24,28 +25,8 @@ ACCOUNTS = [("GitHub", "me@example.com", "JBSWY3DPEHPK3PXP"),
             ("Example", "you@example.com", "GEZDGNBVGY3TQOJQ")]
 # The account whose QR code another window shows.
 SCANNED = ("ScanCo", "scan@example.com", "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ")
-STEP_DEADLINE = 20.0
 CARD_NAME = re.compile(r"^(?P<issuer>.+), (?P<account>.+), code (?P<first>\d{3}) (?P<last>\d{3})$")
 SECONDS_LEFT = re.compile(r"^\d+ seconds? left$")
-
-
-class StepFailed(Exception):
-    pass
-
-
-def wait_for(what, probe, deadline=STEP_DEADLINE):
-    """The first true result of probe() before the deadline; else the step fails."""
-    end = time.monotonic() + deadline
-    while True:
-        try:
-            result = probe()
-        except Exception:  # objects come and go while the screen changes
-            result = None
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise StepFailed(what)
-        time.sleep(0.1)
 
 
 def walk(node):
