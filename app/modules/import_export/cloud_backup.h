@@ -53,8 +53,6 @@ signals:
     void importFinished();
 
 private:
-    [[nodiscard]] bool replaceBackup(QTemporaryFile &download) const;
-
     const PlatformServices _services;
     const DocumentsFolder _folder;
     const LocalExport _localExport;
