@@ -10,8 +10,6 @@
 #include <functional>
 #include <map>
 
-class QTemporaryFile;
-
 namespace tarnel {
 
 // Copies the backup file to and from a bucket of an S3-compatible service, as an object of the
