@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,15 +58,21 @@ bool syncFolder(const QString &folder)
     return ok;
 }
 
-// A written temporary file, removed unless it was renamed into place.
+// A hidden name that removeLeftovers() knows by its prefix.
+QString temporaryPattern(const QString &folder)
+{
+    return folder + u'/' + QLatin1String(DocumentsFolder::kTemporaryPrefix) +
+           QStringLiteral("XXXXXX");
+}
+
+// A written temporary file bound for its target, removed unless it was renamed into place.
 class TemporaryFile
 {
 public:
-    TemporaryFile(const QString &folder, const QByteArray &bytes, bool flush)
+    TemporaryFile(const QString &folder, QString target, const QByteArray &bytes, bool flush)
+        : _target(std::move(target))
     {
-        QByteArray pattern =
-            QFile::encodeName(folder + u'/' + QLatin1String(DocumentsFolder::kTemporaryPrefix)) +
-            "XXXXXX";
+        QByteArray pattern = QFile::encodeName(temporaryPattern(folder));
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0)
             return;
@@ -77,6 +84,10 @@ public:
             ok = false;
         _written = ok;
     }
+    // A file that someone else wrote; `written` when it was flushed whole.
+    TemporaryFile(QByteArray name, QString target, bool written)
+        : _name(std::move(name)), _target(std::move(target)), _written(written)
+    {}
     ~TemporaryFile()
     {
         if (!_name.isEmpty())
@@ -85,15 +96,17 @@ public:
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     TemporaryFile(TemporaryFile &&other) noexcept
-        : _name(std::exchange(other._name, {})), _written(other._written)
+        : _name(std::exchange(other._name, {})), _target(std::move(other._target)),
+          _written(other._written)
     {}
     TemporaryFile &operator=(TemporaryFile &&) = delete;
 
     [[nodiscard]] bool written() const { return _written; }
+    [[nodiscard]] const QString &target() const { return _target; }
 
-    bool moveTo(const QString &target)
+    bool renameOverTarget()
     {
-        if (!_written || ::rename(_name.constData(), QFile::encodeName(target).constData()) != 0)
+        if (!_written || ::rename(_name.constData(), QFile::encodeName(_target).constData()) != 0)
             return false;
         _name.clear();
         return true;
@@ -101,8 +114,28 @@ public:
 
 private:
     QByteArray _name;
+    QString _target;
     bool _written = false;
 };
+
+// Renames flushed files over their targets in order, stopping at the first failure, then
+// flushes the folders that changed so that the renames last. Returns how many were moved.
+std::size_t moveIntoPlace(std::vector<TemporaryFile> &files)
+{
+    std::size_t moved = 0;
+    QString lastFolder;
+    for (; moved < files.size(); ++moved) {
+        if (!files[moved].renameOverTarget())
+            break;
+        const QString folder = QFileInfo(files[moved].target()).absolutePath();
+        if (folder != lastFolder && !lastFolder.isEmpty())
+            syncFolder(lastFolder);
+        lastFolder = folder;
+    }
+    if (!lastFolder.isEmpty())
+        syncFolder(lastFolder);
+    return moved;
+}
 
 } // namespace
 
@@ -121,7 +154,7 @@ DocumentsFolder::replaceAll(const std::vector<std::pair<QString, QByteArray>> &f
 {
     if (files.empty())
         return 0;
-    const FileLock lock(_path + u'/' + QLatin1String(kLockName));
+    const FileLock lock(lockPath());
     if (!lock.held())
         return 0;
 
@@ -132,7 +165,7 @@ DocumentsFolder::replaceAll(const std::vector<std::pair<QString, QByteArray>> &f
     for (const auto &[target, bytes] : files) {
         if (!makePrivateFolder(QFileInfo(target).absolutePath()))
             break;
-        TemporaryFile file(_path, bytes, flushEach);
+        TemporaryFile file(_path, target, bytes, flushEach);
         if (!file.written())
             break;
         written.push_back(std::move(file));
@@ -146,21 +179,22 @@ DocumentsFolder::replaceAll(const std::vector<std::pair<QString, QByteArray>> &f
         if (!synced)
             return 0;
     }
+    return moveIntoPlace(written);
+}
 
-    std::size_t moved = 0;
-    QString lastFolder;
-    for (; moved < written.size(); ++moved) {
-        const QString &target = files[moved].first;
-        if (!written[moved].moveTo(target))
-            break;
-        const QString folder = QFileInfo(target).absolutePath();
-        if (folder != lastFolder && !lastFolder.isEmpty())
-            syncFolder(lastFolder);
-        lastFolder = folder;
-    }
-    if (!lastFolder.isEmpty())
-        syncFolder(lastFolder);
-    return moved;
+QString DocumentsFolder::temporaryTemplate() const
+{
+    return temporaryPattern(_path);
+}
+
+bool DocumentsFolder::replaceWith(const QString &target, QTemporaryFile &written) const
+{
+    const bool flushed = written.flush() && ::fsync(written.handle()) == 0;
+    written.close();
+    written.setAutoRemove(false);
+    std::vector<TemporaryFile> files;
+    files.emplace_back(QFile::encodeName(written.fileName()), target, flushed);
+    return moveIntoPlace(files) == 1;
 }
 
 QString DocumentsFolder::backupPath() const
@@ -168,9 +202,14 @@ QString DocumentsFolder::backupPath() const
     return _path + u'/' + QLatin1String(kBackupName);
 }
 
+QString DocumentsFolder::lockPath() const
+{
+    return _path + u'/' + QLatin1String(kLockName);
+}
+
 void DocumentsFolder::removeLeftovers() const
 {
-    const FileLock lock(_path + u'/' + QLatin1String(kLockName));
+    const FileLock lock(lockPath());
     if (!lock.held())
         return;
     const QStringList leftovers = QDir(_path).entryList({QLatin1String(kTemporaryPrefix) + u'*'},

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+class QTemporaryFile;
+
 namespace tarnel {
 
 // The documents directory as the stores write it. Every file is replaced whole: written to a
@@ -26,6 +28,14 @@ public:
     [[nodiscard]] std::size_t
     replaceAll(const std::vector<std::pair<QString, QByteArray>> &files) const;
 
+    // For content that arrives in parts (a download): a QTemporaryFile made on this template,
+    // so that leftovers are known, and filled by the caller.
+    [[nodiscard]] QString temporaryTemplate() const;
+    // Replaces the target with such a file: flushed, renamed over it, the folder flushed, as
+    // replace() does, but without taking the lock file. Afterwards the written file is either the
+    // target or gone; on failure the target is as it was.
+    [[nodiscard]] bool replaceWith(const QString &target, QTemporaryFile &written) const;
+
     // Removes temporary files that an interrupted writer left behind.
     void removeLeftovers() const;
 
@@ -37,6 +47,8 @@ public:
     static constexpr auto kLockName = ".tarnel-auth.lock";
 
 private:
+    [[nodiscard]] QString lockPath() const;
+
     QString _path;
 };
 

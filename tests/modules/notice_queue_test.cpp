@@ -117,13 +117,15 @@ TEST(NoticeQueue, TellsTheHostAtOnceAndKeepsTheAlertStyle)
     queue.refresh();
     ASSERT_NE(queue.current(), nullptr);
     EXPECT_FALSE(queue.current()->alert);
-    EXPECT_EQ(queue.serial(), 2u);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST(NoticeQueue, EqualTextsShownTwiceCountAsTwoNotices)
 {
     auto clock = std::make_shared<test::FakeClock>();
     NoticeQueue queue(clock, nullptr);
+    int changes = 0;
+    QObject::connect(&queue, &NoticeQueue::currentChanged, [&changes] { ++changes; });
     queue.message(b);
     queue.message(b);
     clock->advance(NoticeQueue::displayMicros);
@@ -132,7 +134,8 @@ TEST(NoticeQueue, EqualTextsShownTwiceCountAsTwoNotices)
     clock->advance(NoticeQueue::gapMicros);
     queue.refresh();
     ASSERT_NE(queue.current(), nullptr);
-    EXPECT_EQ(queue.serial(), 2u);
+    // Shown, gone, shown again: a view sees two notices.
+    EXPECT_EQ(changes, 3);
     EXPECT_EQ(queue.waiting(), 0);
 }
 

@@ -1,10 +1,10 @@
 #include "bio.h"
 
+#include "modules/mylocalstorage/my_local_storage.h"
 #include "platform/biometric_check.h"
 #include "platform/clock.h"
 #include "platform/notifier.h"
 #include "platform/secure_storage.h"
-#include "store/key_value_store.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -81,7 +81,7 @@ void Bio::write(const QString &pin, std::function<void(bool)> done)
                 return;
             const bool stored = status == StorageStatus::Ok;
             if (stored)
-                _settings.write("boolbio", true);
+                MyLocalStorage(_settings).setEnableBio();
             finish(stored);
         });
     });

@@ -2,14 +2,9 @@
 
 #include "modules/crypto/wipe.h"
 #include "platform/s3/s3_client.h"
-#include "store/documents_folder.h"
 
-#include <QFile>
 #include <QTemporaryFile>
-#include <fcntl.h>
-#include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 namespace tarnel {
 
@@ -31,16 +26,6 @@ std::optional<QByteArray> downloaded(QTemporaryFile &download)
     if (bytes.size() != download.size())
         return std::nullopt;
     return bytes;
-}
-
-bool syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 } // namespace
@@ -91,13 +76,8 @@ void CloudBackup::importFromCloud(const S3storageModel &record, const QString &p
         return done();
     s3::S3Client *const client = created.release();
     client->setParent(this);
-    // A hidden name beside the backup file (never in the account folder), so the rename below
-    // stays on one file system.
-    auto *const download = new QTemporaryFile(
-        // A name that start-up cleaning knows, in case the program dies half way.
-        _services.documents->path() + u'/' + QLatin1String(DocumentsFolder::kTemporaryPrefix) +
-            QStringLiteral("XXXXXX"),
-        client);
+    // Its file goes with the client when a transfer is cancelled.
+    auto *const download = new QTemporaryFile(_folder.temporaryTemplate(), client);
     if (!download->open()) {
         client->deleteLater();
         return done();
@@ -109,7 +89,8 @@ void CloudBackup::importFromCloud(const S3storageModel &record, const QString &p
         QString typed = std::exchange(_importPasswords[client], QString());
         _importPasswords.erase(client);
         const auto bytes = error.isEmpty() ? downloaded(*download) : std::nullopt;
-        const bool replaced = bytes && _acceptDownload(*bytes, typed) && replaceBackup(*download);
+        const bool replaced =
+            bytes && _acceptDownload(*bytes, typed) && _folder.replaceWith(backupPath(), *download);
         if (!replaced)
             download->remove();
         else
@@ -132,21 +113,6 @@ void CloudBackup::cancel()
     for (auto &[client, password] : _importPasswords)
         wipe(password);
     _importPasswords.clear();
-}
-
-bool CloudBackup::replaceBackup(QTemporaryFile &download) const
-{
-    if (!download.flush() || ::fsync(download.handle()) != 0)
-        return false;
-    download.close();
-    std::error_code failed;
-    std::filesystem::rename(QFile::encodeName(download.fileName()).toStdString(),
-                            QFile::encodeName(backupPath()).toStdString(), failed);
-    if (failed)
-        return false;
-    download.setAutoRemove(false);
-    syncFolder(_services.documents->path());
-    return true;
 }
 
 } // namespace tarnel

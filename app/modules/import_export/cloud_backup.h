@@ -10,8 +10,6 @@
 #include <functional>
 #include <map>
 
-class QTemporaryFile;
-
 namespace tarnel {
 
 // Copies the backup file to and from a bucket of an S3-compatible service, as an object of the
@@ -53,8 +51,6 @@ signals:
     void importFinished();
 
 private:
-    [[nodiscard]] bool replaceBackup(QTemporaryFile &download) const;
-
     const PlatformServices _services;
     const DocumentsFolder _folder;
     const LocalExport _localExport;

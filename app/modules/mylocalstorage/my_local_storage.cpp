@@ -4,6 +4,13 @@
 
 namespace tarnel {
 
+namespace {
+
+constexpr auto kEncodePass = "encodePass";
+constexpr auto kBoolBio = "boolbio";
+
+} // namespace
+
 bool MyLocalStorage::getReady() const
 {
     return _storage.isReady();
@@ -11,7 +18,7 @@ bool MyLocalStorage::getReady() const
 
 std::optional<QString> MyLocalStorage::getEncodePass() const
 {
-    const auto value = _storage.read("encodePass");
+    const auto value = _storage.read(kEncodePass);
     if (!value || !value->is_string())
         return std::nullopt;
     return QString::fromStdString(value->get<std::string>());
@@ -19,18 +26,18 @@ std::optional<QString> MyLocalStorage::getEncodePass() const
 
 void MyLocalStorage::setEncodePass(const QString &token)
 {
-    _storage.write("encodePass", token.toStdString());
+    _storage.write(kEncodePass, token.toStdString());
 }
 
 bool MyLocalStorage::getEnableBio() const
 {
-    const auto value = _storage.read("boolbio");
+    const auto value = _storage.read(kBoolBio);
     return value && value->is_boolean() && value->get<bool>();
 }
 
 void MyLocalStorage::setEnableBio()
 {
-    _storage.write("boolbio", true);
+    _storage.write(kBoolBio, true);
 }
 
 void MyLocalStorage::clearAll()

@@ -61,7 +61,6 @@ void NoticeQueue::refresh()
         _current = std::move(_waiting.front());
         _waiting.pop_front();
         _shownAt = now;
-        ++_serial;
         changed = true;
     }
     schedule();

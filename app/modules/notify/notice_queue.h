@@ -41,8 +41,6 @@ public:
     // The notice on view; nullptr between notices.
     [[nodiscard]] const Notice *current() const { return _current ? &*_current : nullptr; }
     [[nodiscard]] qsizetype waiting() const { return static_cast<qsizetype>(_waiting.size()); }
-    // Counts the notices shown so far, so a view can tell two equal texts apart.
-    [[nodiscard]] quint64 serial() const { return _serial; }
 
     // The user swiped the notice away.
     void dismiss();
@@ -63,7 +61,6 @@ private:
     qint64 _shownAt = 0;
     // When the last notice went; the next may come after the gap.
     std::optional<qint64> _goneAt;
-    quint64 _serial = 0;
     QTimer _timer;
 };
 

@@ -57,9 +57,4 @@ bool NotifyQml::alertStyle() const
     return notice && notice->alert;
 }
 
-int NotifyQml::serial() const
-{
-    return static_cast<int>(_queue.serial());
-}
-
 } // namespace tarnel

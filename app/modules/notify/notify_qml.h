@@ -19,7 +19,6 @@ class NotifyQml : public QObject
     Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
     Q_PROPERTY(QString text READ text NOTIFY currentChanged)
     Q_PROPERTY(bool alertStyle READ alertStyle NOTIFY currentChanged)
-    Q_PROPERTY(int serial READ serial NOTIFY currentChanged)
 
 public:
     NotifyQml(Notifier &notifier, NoticeQueue &queue, QObject *parent = nullptr);
@@ -35,7 +34,6 @@ public:
     [[nodiscard]] bool showing() const;
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool alertStyle() const;
-    [[nodiscard]] int serial() const;
 
 signals:
     void currentChanged();

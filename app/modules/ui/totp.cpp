@@ -110,13 +110,6 @@ CodeSource::CodeSource(const QString &secret)
     }
 }
 
-CodeSource CodeSource::fromKey(const QByteArray &key)
-{
-    CodeSource source;
-    source.setKey(key);
-    return source;
-}
-
 CodeSource::~CodeSource() = default;
 CodeSource::CodeSource(CodeSource &&) noexcept = default;
 CodeSource &CodeSource::operator=(CodeSource &&) noexcept = default;

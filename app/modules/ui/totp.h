@@ -13,7 +13,6 @@ class CodeSource
 public:
     // The secret in Base32; it is upper-cased first.
     explicit CodeSource(const QString &secret);
-    [[nodiscard]] static CodeSource fromKey(const QByteArray &key);
     ~CodeSource();
     CodeSource(CodeSource &&) noexcept;
     CodeSource &operator=(CodeSource &&) noexcept;
@@ -24,7 +23,6 @@ public:
     [[nodiscard]] QString hotp(quint64 counter) const;
 
 private:
-    CodeSource() = default;
     void setKey(const QByteArray &key);
 
     struct Pads;
