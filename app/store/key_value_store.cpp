@@ -132,8 +132,6 @@ void KeyValueStore::writeNext()
     emit written(ok);
     if (!_queue.empty())
         QTimer::singleShot(0, this, &KeyValueStore::writeNext);
-    else
-        emit idle();
 }
 
 void KeyValueStore::scheduleRetry()

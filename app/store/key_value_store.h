@@ -46,8 +46,6 @@ signals:
     void ready(bool ok);
     // One file write ended.
     void written(bool ok);
-    // Every queued write has ended.
-    void idle();
     // The map changed (a write, a clear, or loading).
     void changed();
 

@@ -27,9 +27,14 @@ public:
     // The entry's settings, for platforms whose storage applies them itself.
     struct Settings
     {
+        // Every read and write goes through verified().
         bool authenticationRequired = true;
+        // verified() asks no finger again within this time.
         int validitySeconds = 5;
+        // The checks offer no password: fprintd matches fingers only, LocalAuthentication runs
+        // the biometrics-only policy.
         bool biometryOnly = true;
+        // init() opens the entry as it is; only a registration's write replaces the PIN.
         bool forceInit = false;
     };
 
