@@ -7,7 +7,7 @@
 #include "export.h"
 #include "notifier.h"
 #include "random_source.h"
-#include "s3/s3_transport.h"
+#include "s3_transport.h"
 #include "secure_storage.h"
 #include "session_events.h"
 

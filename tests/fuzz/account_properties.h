@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modules/qr/otp_account.h"
-#include "modules/ui/secret_rule.h"
+#include "modules/codes/secret_rule.h"
 
 #include <cstdio>
 #include <cstdlib>

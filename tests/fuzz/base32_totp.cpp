@@ -1,7 +1,7 @@
 // Account secrets as typed or imported: Base32, then the code made from them.
 #include "harness.h"
-#include "modules/ui/base32.h"
-#include "modules/ui/totp.h"
+#include "modules/codes/base32.h"
+#include "modules/codes/totp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

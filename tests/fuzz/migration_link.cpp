@@ -5,7 +5,7 @@
 #include "account_properties.h"
 #include "harness.h"
 #include "migration_payload.pb.h"
-#include "modules/ui/base32.h"
+#include "modules/codes/base32.h"
 
 #include <QUrl>
 

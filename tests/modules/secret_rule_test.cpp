@@ -1,5 +1,5 @@
-#include "modules/ui/secret_rule.h"
-#include "modules/ui/totp.h"
+#include "modules/codes/secret_rule.h"
+#include "modules/codes/totp.h"
 
 #include <gtest/gtest.h>
 

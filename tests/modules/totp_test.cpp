@@ -1,5 +1,5 @@
-#include "modules/ui/base32.h"
-#include "modules/ui/totp.h"
+#include "modules/codes/base32.h"
+#include "modules/codes/totp.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "home_list_model.h"
 
 #include "models/ext_authdata.h"
-#include "modules/ui/totp.h"
+#include "modules/codes/totp.h"
 #include "platform/clock.h"
 #include "store/document_store.h"
 

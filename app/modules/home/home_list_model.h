@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/ui/totp.h"
+#include "modules/codes/totp.h"
 #include "singleton/auth_data_singleton.h"
 
 #include <QAbstractListModel>

@@ -3,7 +3,7 @@
 #include "app_context.h"
 #include "models/account_tools.h"
 #include "modules/session/secret_clipboard.h"
-#include "modules/ui/secret_rule.h"
+#include "modules/codes/secret_rule.h"
 #include "qml_context.h"
 
 namespace tarnel {

@@ -2,8 +2,8 @@
 
 #include "link_parts.h"
 #include "migration_payload.pb.h"
-#include "modules/ui/base32.h"
-#include "modules/ui/secret_rule.h"
+#include "modules/codes/base32.h"
+#include "modules/codes/secret_rule.h"
 #include "otp_label.h"
 
 namespace tarnel {

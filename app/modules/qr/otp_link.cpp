@@ -1,7 +1,7 @@
 #include "otp_link.h"
 
 #include "link_parts.h"
-#include "modules/ui/secret_rule.h"
+#include "modules/codes/secret_rule.h"
 #include "otp_label.h"
 
 namespace tarnel {

@@ -1,6 +1,6 @@
 #include "control_rules_qml.h"
 
-#include "secret_rule.h"
+#include "modules/codes/secret_rule.h"
 #include "theme.h"
 
 namespace tarnel {

@@ -1,9 +1,9 @@
-#include "ui_qml.h"
+#include "user_interface_qml.h"
 
 #include "app_context.h"
 #include "icon_catalogue.h"
 #include "qml_context.h"
-#include "totp.h"
+#include "modules/codes/totp.h"
 
 namespace tarnel {
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "appearance.h"
-#include "export.h"
+#include "platform/appearance.h"
 
 #include <QObject>
 #include <QVariant>
@@ -13,7 +12,7 @@ namespace tarnel {
 
 // The desktop's light or dark appearance: the portal's org.freedesktop.appearance color-scheme
 // while it states a preference, else the lightness of the application palette. Follows both.
-class TARNEL_EXPORT DesktopAppearance final : public QObject, public Appearance
+class DesktopAppearance final : public QObject, public Appearance
 {
     Q_OBJECT
 
