@@ -2,8 +2,8 @@
 
 #include "app_context.h"
 #include "icon_catalogue.h"
-#include "qml_context.h"
 #include "modules/codes/totp.h"
+#include "qml_context.h"
 
 namespace tarnel {
 
