@@ -1,7 +1,7 @@
 #include "home_screen_qml.h"
 
 #include "app_context.h"
-#include "models/account_tools.h"
+#include "account_tools.h"
 #include "modules/session/secret_clipboard.h"
 #include "modules/codes/secret_rule.h"
 #include "qml_context.h"

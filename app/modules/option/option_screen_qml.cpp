@@ -2,7 +2,7 @@
 
 #include "app_context.h"
 #include "models/s3storage.h"
-#include "modules/import_export/app_backup.h"
+#include "app_backup.h"
 #include "modules/mylocalstorage/my_local_storage.h"
 #include "modules/session/session_qml.h"
 #include "qml_context.h"

@@ -1,7 +1,7 @@
 #include "session_qml.h"
 
 #include "app_context.h"
-#include "modules/import_export/app_backup.h"
+#include "app_backup.h"
 #include "qml_context.h"
 #include "secret_clipboard.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cloud_backup.h"
-#include "import_export.h"
-#include "models/account_tools.h"
+#include "account_tools.h"
+#include "modules/import_export/cloud_backup.h"
+#include "modules/import_export/import_export.h"
 
 #include <QObject>
 
