@@ -498,16 +498,21 @@ class CodeWindow : public QRasterWindow
 public:
     explicit CodeWindow(QImage code) : _code(std::move(code)) {}
 
+    // Drawn once: the picture then reaches the X server ahead of any later request of ours.
+    [[nodiscard]] bool painted() const { return _painted; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
         painter.drawImage(QPoint(0, 0), _code);
+        _painted = true;
     }
 
 private:
     QImage _code;
+    bool _painted = false;
 };
 
 TEST(QrScreenGrabX11, ACodeInAWindowIsRead)
@@ -525,7 +530,7 @@ TEST(QrScreenGrabX11, ACodeInAWindowIsRead)
                        side);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
+    ASSERT_TRUE(eventually([&window] { return window.painted(); }));
 
     ScreenCapture capture(ScreenCapture::Method::Direct, std::chrono::milliseconds(0));
     std::optional<QList<QImage>> screens;

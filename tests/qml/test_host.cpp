@@ -5,6 +5,7 @@
 #include "s3_gate.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -89,6 +90,11 @@ void TestHost::advanceClock(double milliseconds)
     const int notify = qmlTypeId("App", 1, 0, "Notify");
     if (QObject *queue = _engine.singletonInstance<QObject *>(notify))
         QMetaObject::invokeMethod(queue, "refresh");
+}
+
+void TestHost::runQueued()
+{
+    QCoreApplication::sendPostedEvents();
 }
 
 QString TestHost::storedPin() const

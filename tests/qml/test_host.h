@@ -37,6 +37,9 @@ public:
 
     // Moves the clock on and lets the notice queue look at it, as its timer would.
     Q_INVOKABLE void advanceClock(double milliseconds);
+    // Delivers at once what was posted for the event loop's next turn (queued signals, single
+    // shots of no delay); timers and sockets wait.
+    Q_INVOKABLE static void runQueued();
 
     [[nodiscard]] QString storedPin() const;
     void setStoredPin(const QString &pin);

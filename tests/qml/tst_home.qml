@@ -35,7 +35,9 @@ TestCase {
         const stack = createTemporaryObject(stackComponent, testCase)
         page = stack.currentItem
         tryVerify(() => page.home.model !== null)
-        wait(20) // the first reading of the empty folder
+        // The list's first reading of the folder waits for the next turn of the event loop:
+        // accounts added before it would come in the folder's order, not in the order added.
+        TestHost.runQueued()
     }
 
     function cleanup() {
@@ -312,7 +314,7 @@ TestCase {
         TestHost.failWrites(false)
         compare(TestHost.notices[TestHost.notices.length - 1], "Error: Unknown exception")
         verify(page.addDialog.visible)
-        wait(50)
+        TestHost.runQueued() // a document written would reach the list here
         compare(findChild(page, "accountList").count, 0)
         page.addDialog.close()
     }
@@ -381,6 +383,8 @@ TestCase {
         compare(cards(), [issuer])
         grabImage(page)
         mouseClick(findChild(page, "cancelSearchButton"))
+        // Nothing must come: an image request, were one made, would have reached the listener
+        // within this time.
         wait(200)
         compare(TestHost.listenerHits(), 0)
     }

@@ -311,8 +311,12 @@ TestCase {
         addAccounts(["GitHub"])
         openOptions()
         press("localExport")
-        tryVerify(() => TestHost.settingsFile().includes("encodePass"))
-        wait(50)
+        // Every settings write asked for so far is on disk: the file holds what the store holds.
+        tryVerify(() => {
+            const stored = JSON.parse(TestHost.settingsFile() || "{}")
+            return Object.keys(stored).join() === "encodePass"
+                   && stored.encodePass === settings.encodePass
+        })
         const settingsBefore = TestHost.settingsFile()
         press("delete")
         tryVerify(() => DialogYesNo.shown !== null && DialogYesNo.shown.opened)

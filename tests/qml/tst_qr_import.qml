@@ -39,7 +39,9 @@ TestCase {
         const stack = createTemporaryObject(stackComponent, testCase)
         page = stack.currentItem
         tryVerify(() => page.home.model !== null)
-        wait(20) // the first reading of the empty folder
+        // The list's first reading of the folder waits for the next turn of the event loop:
+        // accounts added before it would come in the folder's order, not in the order added.
+        TestHost.runQueued()
     }
 
     function cleanup() {
@@ -211,7 +213,7 @@ TestCase {
         TestHost.failWrites(false)
         compare(lastNotice(), "Error: Unknown exception")
         tryCompare(dialog, "visible", false)
-        wait(50)
+        TestHost.runQueued() // a document written would reach the list here
         compare(page.home.model.rowCount(), 0)
     }
 
