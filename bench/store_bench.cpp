@@ -82,7 +82,7 @@ static void BM_HomeTick1000(benchmark::State &state)
         QCoreApplication::processEvents();
     QObject::connect(&model, &HomeListModel::dataChanged, [&model] {
         for (int row = 0; row < 8; ++row)
-            benchmark::DoNotOptimize(model.data(model.index(row), HomeListModel::CodeRole));
+            benchmark::DoNotOptimize(model.data(model.index(row, 0), HomeListModel::CodeRole));
     });
     for (auto _ : state)
         model.tick();

@@ -3,6 +3,7 @@
 #include "support/context_fixture.h"
 #include "support/files.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 
 using namespace tarnel;
 using namespace tarnel::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -17,6 +19,10 @@ class HomeListTest : public ContextTest
 {
 protected:
     HomeListModel model{context.authData(), context.documents(), records, *fakes.clock};
+    // Every row the list and its source announce must match what they then hold.
+    QAbstractItemModelTester sourceTester{model.sourceModel(),
+                                          QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 
     void save(const char *id, const char *issuer, const char *account = "me")
     {
@@ -29,8 +35,23 @@ protected:
     {
         QStringList values;
         for (int row = 0; row < model.rowCount(); ++row)
-            values << model.data(model.index(row), role).toString();
+            values << model.data(model.index(row, 0), role).toString();
         return values;
+    }
+
+    void add(const QString &id, const std::optional<QString> &issuer,
+             const QString &secret = QStringLiteral("JBSWY3DPEHPK3PXP"))
+    {
+        ASSERT_TRUE(context.authData().insert(
+            AuthData::create(id, secret, issuer, QStringLiteral("me"), kNow)));
+    }
+
+    // GitHub, Amazon, gitlab and Google, in this order, with the ids aaaaaaaa1 to aaaaaaaa4.
+    void addFour()
+    {
+        const char *const issuers[] = {"GitHub", "Amazon", "gitlab", "Google"};
+        for (int i = 0; i < 4; ++i)
+            add(QStringLiteral("aaaaaaaa%1").arg(i + 1), QString::fromLatin1(issuers[i]));
     }
 
     void settle()
@@ -116,7 +137,7 @@ TEST_F(HomeListTest, CodesAreReadAtEachAskAndRemovalDeletesTheFile)
     ASSERT_EQ(model.rowCount(), 1);
     const qint64 boundary = 1'765'800'000LL * 1'000'000; // a multiple of 30 s
     fakes.clock->set(boundary - 1);
-    const QString before = model.data(model.index(0), HomeListModel::CodeRole).toString();
+    const QString before = model.data(model.index(0, 0), HomeListModel::CodeRole).toString();
     fakes.clock->set(boundary);
     EXPECT_EQ(model.codeAt(0), totp::getCode(QStringLiteral("JBSWY3DPEHPK3PXP"), boundary));
     EXPECT_NE(model.codeAt(0), before);
@@ -148,7 +169,11 @@ TEST_F(HomeListTest, TheViewIsAskedForNewCodesOnlyWhenTheStepChanges)
         fakes.clock->set(at);
         changes.clear();
         model.tick();
-        EXPECT_EQ(changes.size(), asked) << at;
+        ASSERT_EQ(changes.size(), asked) << at;
+        if (asked == 1) {
+            EXPECT_EQ(changes.first().at(2).value<QList<int>>(),
+                      QList<int>{HomeListModel::CodeRole});
+        }
     }
     model.stop();
 }
@@ -169,5 +194,181 @@ TEST_F(HomeListTest, NothingTicksWhileHiddenAndShowingReadsTheClockAtOnce)
 
     model.setActive(true);
     EXPECT_EQ(model.countdown(), 3);
+    model.stop();
+}
+
+// A removal takes out that account's row alone: from the source at its place in the map, and from
+// the list where the search shows it. The view keeps its place and can animate the card away.
+TEST_F(HomeListTest, RemovalTakesOutOnlyItsRow)
+{
+    const struct
+    {
+        const char *search;
+        const char *id;
+        int sourceRow;
+        int shownRow; // -1: the search hides it
+    } cases[] = {
+        {"", "aaaaaaaa2", 1, 1},    {"", "aaaaaaaa1", 0, 0},     {"", "aaaaaaaa4", 3, 3},
+        {"git", "aaaaaaaa3", 2, 1}, {"git", "aaaaaaaa2", 1, -1},
+    };
+    for (const auto &[search, id, sourceRow, shownRow] : cases) {
+        SCOPED_TRACE(std::string(search) + " " + id);
+        context.authData().clear();
+        addFour();
+        model.setSearchText(QString::fromLatin1(search));
+        QStringList expected = column(HomeListModel::IdRole);
+        expected.removeOne(QString::fromLatin1(id));
+        QSignalSpy sourceRemoved(model.sourceModel(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy sourceResets(model.sourceModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        EXPECT_TRUE(model.remove(QString::fromLatin1(id)));
+        ASSERT_EQ(sourceRemoved.size(), 1);
+        EXPECT_EQ(sourceRemoved.first().at(1).toInt(), sourceRow);
+        EXPECT_EQ(sourceRemoved.first().at(2).toInt(), sourceRow);
+        if (shownRow < 0) {
+            EXPECT_TRUE(removed.isEmpty());
+        } else {
+            ASSERT_EQ(removed.size(), 1);
+            EXPECT_EQ(removed.first().at(1).toInt(), shownRow);
+            EXPECT_EQ(removed.first().at(2).toInt(), shownRow);
+        }
+        EXPECT_TRUE(sourceResets.isEmpty());
+        EXPECT_TRUE(resets.isEmpty());
+        EXPECT_EQ(column(HomeListModel::IdRole), expected);
+    }
+}
+
+// Each code stays with its account when the rows around it go, and an id that comes back with
+// another secret gets that secret's code: no prepared key outlives its record.
+TEST_F(HomeListTest, CodesStayWithTheirAccountsThroughRemovals)
+{
+    const qint64 at = kNow;
+    const QString secrets[] = {QStringLiteral("JBSWY3DPEHPK3PXP"),
+                               QStringLiteral("GEZDGNBVGY3TQOJQ"),
+                               QStringLiteral("MFRGGZDFMZTWQ2LK")};
+    for (int i = 0; i < 3; ++i)
+        add(QStringLiteral("aaaaaaaa%1").arg(i + 1), QStringLiteral("Issuer"), secrets[i]);
+    for (int row = 0; row < 3; ++row)
+        ASSERT_EQ(model.codeAt(row), totp::getCode(secrets[row], at)) << row;
+
+    ASSERT_TRUE(model.remove(QStringLiteral("aaaaaaaa1")));
+    EXPECT_EQ(model.codeAt(0), totp::getCode(secrets[1], at));
+    EXPECT_EQ(model.codeAt(1), totp::getCode(secrets[2], at));
+    EXPECT_EQ(model.codeAt(2), QStringLiteral("000000")); // no such row
+
+    add(QStringLiteral("aaaaaaaa1"), QStringLiteral("Issuer"), secrets[2]);
+    ASSERT_TRUE(model.remove(QStringLiteral("aaaaaaaa3")));
+    add(QStringLiteral("aaaaaaaa3"), QStringLiteral("Issuer"), secrets[0]);
+    EXPECT_EQ(column(HomeListModel::IdRole),
+              QStringList({QStringLiteral("aaaaaaaa2"), QStringLiteral("aaaaaaaa1"),
+                           QStringLiteral("aaaaaaaa3")}));
+    EXPECT_EQ(column(HomeListModel::CodeRole),
+              QStringList({totp::getCode(secrets[1], at), totp::getCode(secrets[2], at),
+                           totp::getCode(secrets[0], at)}));
+}
+
+// Typing filters the list row by row: the source does not move, and neither resets.
+TEST_F(HomeListTest, SearchKeystrokesFilterRowsInPlace)
+{
+    addFour();
+    QSignalSpy sourceResets(model.sourceModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy sourceRemoved(model.sourceModel(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy sourceInserted(model.sourceModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    const struct
+    {
+        const char *text;
+        QStringList shown;
+    } keystrokes[] = {
+        {"g", {u"GitHub"_s, u"gitlab"_s, u"Google"_s}},
+        {"gi", {u"GitHub"_s, u"gitlab"_s}},
+        {"gitl", {u"gitlab"_s}},
+        {"gi", {u"GitHub"_s, u"gitlab"_s}},
+        {"", {u"GitHub"_s, u"Amazon"_s, u"gitlab"_s, u"Google"_s}},
+    };
+    for (const auto &[text, shown] : keystrokes) {
+        model.setSearchText(QString::fromLatin1(text));
+        EXPECT_EQ(column(HomeListModel::IssuerRole), shown) << text;
+    }
+    EXPECT_TRUE(sourceResets.isEmpty());
+    EXPECT_TRUE(sourceRemoved.isEmpty());
+    EXPECT_TRUE(sourceInserted.isEmpty());
+    EXPECT_TRUE(resets.isEmpty());
+    EXPECT_FALSE(removed.isEmpty());
+    EXPECT_FALSE(inserted.isEmpty());
+}
+
+// The issuer in lower case holds the search text in lower case. Qt's case folding answers
+// otherwise on some letters; those rows check that lower case is what decides.
+TEST_F(HomeListTest, SearchComparesTheIssuerAndTheTextInLowerCase)
+{
+    const struct
+    {
+        std::optional<QString> issuer;
+        QString search;
+        bool found;
+        bool foldingDiffers;
+    } cases[] = {
+        {u"GitHub"_s, u"hUB"_s, true, false},
+        {u"GitHub"_s, u"Git Hub"_s, false, false},
+        {u"STRA\u1E9EE"_s, u"\u00DF"_s, true, false}, // capital sharp s lowers to sharp s
+        // Capital sigma lowers to medial sigma; folding also maps final sigma to it.
+        {u"\u039F\u0394\u039F\u03A3"_s, u"\u03C2"_s, false, true},
+        {u"\u03BF\u03B4\u03BF\u03C2"_s, u"\u03A3"_s, false, true},
+        // Dotted capital I lowers to i and a combining dot; folding keeps it apart from i.
+        {u"\u0130stanbul"_s, u"i"_s, true, true},
+        // The micro sign is lower case already; folding maps it to Greek mu.
+        {u"\u00B5Torrent"_s, u"\u03BC"_s, false, true},
+        // An account without an issuer is found by no search, and shown without one.
+        {std::nullopt, u"a"_s, false, false},
+        {std::nullopt, QString(), true, false},
+        {QString(), QString(), true, false},
+    };
+    for (const auto &[issuer, search, found, foldingDiffers] : cases) {
+        SCOPED_TRACE((issuer.value_or(u"(none)"_s) + u" / "_s + search).toStdString());
+        context.authData().clear();
+        add(QStringLiteral("aaaaaaaa1"), issuer);
+        model.setSearchText(search);
+        EXPECT_EQ(model.getCountList(), found ? 1 : 0);
+        if (foldingDiffers) {
+            EXPECT_NE(issuer->contains(search, Qt::CaseInsensitive), found);
+        }
+    }
+}
+
+// Accounts that arrive during a search take their place in the map's order, shown or not; the
+// end of the search shows them in that order.
+TEST_F(HomeListTest, ArrivingAccountsKeepTheMapsOrderThroughASearch)
+{
+    model.setSearchText(QStringLiteral("g"));
+    model.start();
+    settle();
+    QSignalSpy sourceInserted(model.sourceModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    for (const auto &[id, issuer] : {std::pair{"aaaaaaaa1", "Amazon"},
+                                     {"aaaaaaaa2", "GitHub"},
+                                     {"aaaaaaaa3", "Dropbox"},
+                                     {"aaaaaaaa4", "Google"}}) {
+        save(id, issuer);
+        settle();
+    }
+    ASSERT_EQ(sourceInserted.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sourceInserted.at(i).at(1).toInt(), i);
+    ASSERT_EQ(inserted.size(), 2);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(1).at(1).toInt(), 1);
+    EXPECT_EQ(column(HomeListModel::IssuerRole), QStringList({u"GitHub"_s, u"Google"_s}));
+
+    model.setSearchText(QString());
+    QStringList mapOrder;
+    for (const auto &record : context.authData().authDataMap())
+        mapOrder << record->issuer.value_or(QString());
+    EXPECT_EQ(mapOrder, QStringList({u"Amazon"_s, u"GitHub"_s, u"Dropbox"_s, u"Google"_s}));
+    EXPECT_EQ(column(HomeListModel::IssuerRole), mapOrder);
     model.stop();
 }

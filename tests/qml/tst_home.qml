@@ -133,6 +133,37 @@ TestCase {
         compare(page.home.model.rowCount(), 1)
     }
 
+    // A removal or a search changes the cards around the one at the top of the scrolled list,
+    // which stays where it was.
+    function test_listKeepsItsPlace() {
+        const issuers = ["Bank"]
+        for (let i = 1; i <= 12; ++i)
+            issuers.push("Shop " + i)
+        addAccounts(issuers)
+        const list = findChild(page, "accountList")
+        list.positionViewAtIndex(6, ListView.Beginning)
+        const topId = cardId(6)
+        const top = () => {
+            const item = list.itemAt(list.width / 2, list.contentY + 1)
+            return item === null ? "" : item.accountId
+        }
+        verify(list.contentY > 0)
+        compare(top(), topId)
+
+        page.home.remove(cardId(8))
+        tryCompare(list, "count", 12)
+        compare(top(), topId)
+
+        mouseClick(findChild(page, "searchButton"))
+        findChild(page, "searchField").controller.text = "shop" // hides the first card
+        page.refreshList()
+        compare(list.count, 11)
+        compare(top(), topId)
+        mouseClick(findChild(page, "cancelSearchButton"))
+        compare(list.count, 12)
+        compare(top(), topId)
+    }
+
     // A swipe that starts on the code removes the card too; a click on the code copies.
     function test_swipeFromTheCodeRemoves() {
         addAccounts(["GitHub", "Google"])

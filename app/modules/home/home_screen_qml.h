@@ -21,7 +21,7 @@ class HomeScreenQml : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(HomeScreen)
     // A HomeListModel: rows with accountId, issuer, account and code; countdown, searchText, empty.
-    Q_PROPERTY(QAbstractListModel *model READ model NOTIFY modelChanged)
+    Q_PROPERTY(QAbstractItemModel *model READ model NOTIFY modelChanged)
 
 public:
     explicit HomeScreenQml(QObject *parent = nullptr);

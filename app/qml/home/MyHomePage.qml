@@ -160,6 +160,14 @@ Item {
             if (activeFocus && currentIndex < 0 && count > 0)
                 currentIndex = 0
         }
+        // A card that leaves (removed, or hidden by the search) fades while the cards after it
+        // close the gap.
+        remove: Transition {
+            NumberAnimation { property: "opacity"; to: 0; duration: 150 }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 150 }
+        }
         delegate: SwipeToRemove {
             id: delegate
 
