@@ -11,10 +11,11 @@ Dialog {
     // For dialogs made on demand: gone once closed.
     property bool destroyWhenClosed: false
 
-    property var confirmHandler: null
     // What the dialog was closed with; a close from outside leaves it false.
     property bool answer: false
 
+    // "Delete" was pressed; the dialog stays open until the handler closes it.
+    signal confirmed()
     signal finished(bool result)
 
     function closeWith(value: bool) {
@@ -67,10 +68,7 @@ Dialog {
             text: qsTr("Delete")
             Material.foreground: Theme.red
             Material.background: Theme.current.surface
-            onClicked: {
-                if (root.confirmHandler)
-                    root.confirmHandler()
-            }
+            onClicked: root.confirmed()
         }
     }
 

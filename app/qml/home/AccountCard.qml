@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import App
 
 // One account: its issuer icon, issuer and account name, and the current code to copy.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import App
@@ -14,7 +15,8 @@ SwipeDelegate {
     implicitHeight: 64
     padding: 0
     background: Item {}
-    contentItem: Item {
+    // Made at once, not deferred: the card reaches it through the alias above.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: holder
     }
 
