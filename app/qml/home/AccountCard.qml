@@ -72,7 +72,7 @@ Rectangle {
         text: root.code
         font.pixelSize: 21
         font.weight: 400
-        color: root.countdown > 5 ? "#64B5F6" : "#F44336"
+        color: root.countdown > 5 ? Theme.codeBlue : Theme.red
         // The card as a whole speaks for it.
         Accessible.ignored: true
 

@@ -43,7 +43,7 @@ SwipeDelegate {
             width: root.width
             height: root.height
             radius: 6
-            color: "#F44336"
+            color: Theme.red
 
             Text {
                 textFormat: Text.PlainText
@@ -53,7 +53,7 @@ SwipeDelegate {
                 text: Icons.bin
                 font.family: Icons.family
                 font.pixelSize: 22
-                color: "white"
+                color: Theme.current.onError
             }
         }
     }
