@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import App
 
-// The confirmation before data is deleted. "Delete" runs the handler and stays open.
+// The confirmation before data is deleted. "Delete" leaves it open: whoever handles confirmed()
+// closes it.
 Dialog {
     id: root
 
@@ -14,7 +15,6 @@ Dialog {
     // What the dialog was closed with; a close from outside leaves it false.
     property bool answer: false
 
-    // "Delete" was pressed; the dialog stays open until the handler closes it.
     signal confirmed()
     signal finished(bool result)
 

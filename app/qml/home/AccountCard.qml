@@ -9,7 +9,7 @@ Rectangle {
     required property string account
     required property string code
     required property int countdown
-    // {font, text} from HomeScreen.selectIcons
+    // {font, text} from UI.selectIcons
     required property var icon
 
     implicitHeight: 64
