@@ -26,7 +26,7 @@ private:
         element("HomeScreen", "copy(0); remove('x'); add('JBSWY3DPEHPK3PXP', 'a', 'b')");
         element("OptionScreen",
                 "backupExport(''); storedCloudFields(); exportToCloud('a', 'b', 'c', 'd', 'e');"
-                "dataDelete(); forgetSecrets(); removeAllData()");
+                "dataDelete(); removeAllData()");
         // The refused link raises a notice.
         element("QrImport",
                 "addChosen(); linkFields('otpauth://hotp/a?secret=JBSWY3DPEHPK3PXP&counter=1')");
@@ -70,9 +70,9 @@ private slots:
         QFETCH(bool, singleton);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(type + QStringLiteral(
-                                                   " created outside an application context")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(type + QStringLiteral(" created outside an application context")));
         const std::unique_ptr<QObject> made = make(engine, source(type, calls, singleton));
         // An element is still made, and its operations do nothing; a singleton is refused.
         if (!singleton)

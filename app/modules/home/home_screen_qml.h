@@ -12,6 +12,14 @@ namespace tarnel {
 class AppContext;
 struct AccountTools;
 
+// The core's list model, described to QML and its tools through HomeScreen.model.
+struct HomeListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tarnel::HomeListModel)
+    QML_ANONYMOUS
+};
+
 // The home screen's state for QML: the list with its countdown and search, copying a code,
 // removing and adding accounts, and the issuer icons. Made and dropped with the screen; the
 // subscription and the timer end with it.
@@ -20,8 +28,8 @@ class HomeScreenQml : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(HomeScreen)
-    // A HomeListModel: rows with accountId, issuer, account and code; countdown, searchText, empty.
-    Q_PROPERTY(QAbstractItemModel *model READ model NOTIFY modelChanged)
+    // Rows with accountId, issuer, account and code; countdown, searchText, empty.
+    Q_PROPERTY(tarnel::HomeListModel *model READ model NOTIFY modelChanged)
 
 public:
     explicit HomeScreenQml(QObject *parent = nullptr);

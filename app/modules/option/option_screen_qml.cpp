@@ -22,7 +22,7 @@ AppBackup *OptionScreenQml::backups() const
     return _context != nullptr ? AppBackup::of(*_context) : nullptr;
 }
 
-void OptionScreenQml::forgetSecrets()
+void OptionScreenQml::endCloudTransfers()
 {
     if (AppBackup *const backup = backups())
         backup->cloud().cancel();
@@ -97,7 +97,12 @@ void OptionScreenQml::dataDelete()
     if (_context == nullptr)
         return;
     // A transfer still running would write into what is being removed.
-    forgetSecrets();
+    endCloudTransfers();
+    removeAccounts();
+}
+
+void OptionScreenQml::removeAccounts()
+{
     _context->documents().removeAll();
     _context->authData().clear();
     _context->services().notifier->message(tr("Removal successful"));
@@ -107,9 +112,10 @@ void OptionScreenQml::removeAllData()
 {
     if (_context == nullptr)
         return;
-    forgetSecrets();
+    endCloudTransfers();
     MyLocalStorage(_context->settings()).clearAll();
-    dataDelete();
+    removeAccounts();
+    // The lock's own end of the transfers finds none running by now.
     SessionQml::logout(*_context, *this);
 }
 

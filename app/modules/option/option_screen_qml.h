@@ -48,9 +48,6 @@ public:
     // as dataDelete() does and locks as Logout does, so the PIN screen asks for a new PIN. The
     // backup file stays.
     Q_INVOKABLE void removeAllData();
-    // Ends the program's running cloud transfers without a word and wipes the secrets they
-    // held; at Logout and Delete. Going back leaves them running.
-    Q_INVOKABLE void forgetSecrets();
 
 signals:
     // One cloud transfer of the program ended while the screen was open (its notices are out).
@@ -58,6 +55,11 @@ signals:
 
 private:
     [[nodiscard]] AppBackup *backups() const;
+    // Ends the program's running cloud transfers without a word and wipes the secrets they
+    // held. Going back leaves them running.
+    void endCloudTransfers();
+    // The part of dataDelete() after the transfers have ended.
+    void removeAccounts();
     [[nodiscard]] S3storageModel storeCloudSettings(const QString &url, const QString &access,
                                                     const QString &secret,
                                                     const QString &bucket) const;

@@ -27,7 +27,7 @@ class QrImportQml : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(QrImport)
-    Q_PROPERTY(QrAccountList *found READ found CONSTANT)
+    Q_PROPERTY(tarnel::QrAccountList *found READ found CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // The file dialog's filter: every image format this machine reads.
     Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)

@@ -11,6 +11,8 @@ using Argb = quint32;
 
 // Material palette red 500: destructive actions and alerts.
 inline constexpr Argb red = 0xFFF44336;
+// Material palette blue 300: a code and the countdown while more than five seconds are left.
+inline constexpr Argb codeBlue = 0xFF64B5F6;
 
 struct ColorScheme
 {

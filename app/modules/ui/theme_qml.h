@@ -70,6 +70,9 @@ class ThemeQml : public QObject
     Q_PROPERTY(tarnel::ThemeData current READ current NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QColor red READ red CONSTANT)
+    Q_PROPERTY(QColor codeBlue READ codeBlue CONSTANT)
+    // What a modal dialog lays over the screen under it, the same in both themes.
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
 public:
     explicit ThemeQml(std::shared_ptr<Appearance> appearance, QObject *parent = nullptr);
@@ -78,6 +81,8 @@ public:
     [[nodiscard]] ThemeData current() const;
     [[nodiscard]] bool dark() const;
     [[nodiscard]] static QColor red() { return ThemeData::color(tarnel::red); }
+    [[nodiscard]] static QColor codeBlue() { return ThemeData::color(tarnel::codeBlue); }
+    [[nodiscard]] static QColor scrim() { return QColor::fromRgbF(0, 0, 0, 0.45F); }
 
     // The label colour of a text button in the theme in use.
     Q_INVOKABLE QColor buttonLabelColor(bool danger, bool accent) const;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import App
@@ -61,7 +62,7 @@ Item {
             Timer {
                 running: cursor.visible && field.Window.active
                 repeat: true
-                interval: Qt.styleHints.cursorFlashTime / 2
+                interval: Application.styleHints.cursorFlashTime / 2
                 onTriggered: cursor.opacity = cursor.opacity > 0 ? 0 : 1
                 onRunningChanged: cursor.opacity = 1
             }

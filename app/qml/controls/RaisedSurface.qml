@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A surface lifted above what lies under it. Its shadow is a few translucent rounded rectangles,

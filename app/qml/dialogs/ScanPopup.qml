@@ -20,9 +20,8 @@ Dialog {
     Material.foreground: Theme.current.onSurface
     Material.elevation: 0
 
-    // The same dim in both themes: darken what lies under the dialog.
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.45)
+        color: Theme.scrim
     }
 
     header: DialogTitle {

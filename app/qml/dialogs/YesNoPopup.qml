@@ -4,17 +4,18 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import App
 
-// The confirmation before data is deleted. "Delete" runs the handler and stays open.
+// The confirmation before data is deleted. "Delete" leaves it open: whoever handles confirmed()
+// closes it.
 Dialog {
     id: root
 
     // For dialogs made on demand: gone once closed.
     property bool destroyWhenClosed: false
 
-    property var confirmHandler: null
     // What the dialog was closed with; a close from outside leaves it false.
     property bool answer: false
 
+    signal confirmed()
     signal finished(bool result)
 
     function closeWith(value: bool) {
@@ -31,9 +32,8 @@ Dialog {
     Material.foreground: Theme.current.onSurface
     Material.elevation: 0
 
-    // The same dim in both themes: darken what lies under the dialog.
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.45)
+        color: Theme.scrim
     }
 
     header: DialogTitle {
@@ -67,10 +67,7 @@ Dialog {
             text: qsTr("Delete")
             Material.foreground: Theme.red
             Material.background: Theme.current.surface
-            onClicked: {
-                if (root.confirmHandler)
-                    root.confirmHandler()
-            }
+            onClicked: root.confirmed()
         }
     }
 

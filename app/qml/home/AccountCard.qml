@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import App
 
 // One account: its issuer icon, issuer and account name, and the current code to copy.
@@ -10,7 +9,7 @@ Rectangle {
     required property string account
     required property string code
     required property int countdown
-    // {font, text} from HomeScreen.selectIcons
+    // {font, text} from UI.selectIcons
     required property var icon
 
     implicitHeight: 64
@@ -73,7 +72,7 @@ Rectangle {
         text: root.code
         font.pixelSize: 21
         font.weight: 400
-        color: root.countdown > 5 ? "#64B5F6" : "#F44336"
+        color: root.countdown > 5 ? Theme.codeBlue : Theme.red
         // The card as a whole speaks for it.
         Accessible.ignored: true
 

@@ -11,13 +11,15 @@ Dialog {
     required property TextController source
     required property TextController account
     required property UI ui
-    // Saves the account; true once it is on disk, and only then does the dialog close.
-    required property var addHandler
     // The fields of an "otpauth://" link pasted into "Secret" (text -> {secret, issuer,
     // account}, empty when it is none).
     required property var linkFields
 
     property var sourceIcon: ui.selectIcons("")
+
+    // "Add" (or Enter) with every field valid: the page saves the account and closes the dialog
+    // once it is on disk.
+    signal addPressed()
 
     title: qsTr("Add account")
     modal: true
@@ -103,8 +105,8 @@ Dialog {
 
     // Enter anywhere in the dialog presses "Add".
     function tryAdd() {
-        if (form.validate() && root.addHandler())
-            root.close()
+        if (form.validate())
+            root.addPressed()
     }
     Shortcut {
         sequences: ["Return", "Enter"]

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -9,8 +10,10 @@ Dialog {
     id: root
 
     required property QrAccountList accounts
-    // Stores the chosen ones; the dialog closes either way, the notice tells the outcome.
-    required property var addHandler
+
+    // "Add": the page stores the chosen ones; the dialog closes either way, the notice tells
+    // the outcome.
+    signal addPressed()
 
     title: qsTr("Accounts found")
     modal: true
@@ -58,7 +61,7 @@ Dialog {
             highlighted: ListView.isCurrentItem && list.activeFocus
             // Drawn by the content below; the style places the box at the right edge only for
             // a delegate with a text.
-            text: [issuer, account].filter(part => part !== "").join(", ")
+            text: issuer !== "" && account !== "" ? issuer + ", " + account : issuer + account
             onToggled: root.accounts.setChosen(index, checked)
             Accessible.name: text
             Accessible.description: reason
@@ -110,7 +113,7 @@ Dialog {
             accent: true
             enabled: root.accounts.chosenCount > 0
             onPressed: {
-                root.addHandler()
+                root.addPressed()
                 root.close()
             }
         }

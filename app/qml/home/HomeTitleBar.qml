@@ -79,7 +79,7 @@ Item {
             text: root.countdown
             font.pixelSize: 18
             font.weight: 700
-            color: root.countdown > 5 ? "#64B5F6" : "#F44336"
+            color: root.countdown > 5 ? Theme.codeBlue : Theme.red
             rightPadding: 4
             Accessible.role: Accessible.StaticText
             Accessible.name: root.countdown === 1 ? qsTr("1 second left")

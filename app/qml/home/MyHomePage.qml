@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -37,8 +38,10 @@ Item {
         root.forceActiveFocus()
     }
 
-    // The six digits in two groups of three, as a screen reader should say them.
-    function spokenCode(code: string): string {
+    // The six digits in two groups of three, as a screen reader should say them. The argument
+    // has no type: qmllint 6.4 reads uninitialised memory, and may crash, on a method called on
+    // a typed string argument.
+    function spokenCode(code): string {
         return code.slice(0, 3) + " " + code.slice(3)
     }
 
@@ -79,7 +82,8 @@ Item {
         onActivated: addDialog.open()
     }
     Shortcut {
-        sequences: [StandardKey.Paste]
+        // StandardKey, a value type that QtQuick exports, is unknown to qmllint 6.4.
+        sequences: [StandardKey.Paste] // qmllint disable unqualified
         enabled: root.takesShortcuts && !root.searchMode
         onActivated: qrImport.paste()
     }
@@ -219,8 +223,12 @@ Item {
         source: addSource
         account: addAccount
         ui: ui
-        addHandler: root.onPressedAdd
         linkFields: qrImport.linkFields
+        // Only an account that reached the disk closes the dialog.
+        onAddPressed: {
+            if (root.onPressedAdd())
+                addDialog.close()
+        }
     }
 
     FoundAccountsDialog {
@@ -228,7 +236,7 @@ Item {
         objectName: "foundDialog"
         parent: Overlay.overlay
         accounts: qrImport.found
-        addHandler: qrImport.addChosen
+        onAddPressed: qrImport.addChosen()
     }
 
     // Where the desktop draws the file dialog as a window of its own, the popover has hidden

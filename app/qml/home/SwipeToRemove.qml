@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import App
@@ -14,7 +15,8 @@ SwipeDelegate {
     implicitHeight: 64
     padding: 0
     background: Item {}
-    contentItem: Item {
+    // Made at once, not deferred: the card reaches it through the alias above.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: holder
     }
 
@@ -41,7 +43,7 @@ SwipeDelegate {
             width: root.width
             height: root.height
             radius: 6
-            color: "#F44336"
+            color: Theme.red
 
             Text {
                 textFormat: Text.PlainText
@@ -51,7 +53,7 @@ SwipeDelegate {
                 text: Icons.bin
                 font.family: Icons.family
                 font.pixelSize: 22
-                color: "white"
+                color: Theme.current.onError
             }
         }
     }

@@ -42,24 +42,24 @@ Item {
                                _formControllerPassword.text)
     }
 
+    // The running transfers end first: the lock and the removal each begin with that.
     function onPressedLock() {
-        root.forgetSecrets()
         Session.logout()
+        root.clearFields()
         root.openPin()
     }
 
     function onPressedDelete() {
         DialogYesNo.show(root, () => {
-            root.forgetSecrets()
             option.removeAllData()
+            root.clearFields()
             DialogYesNo.close(true)
             root.openPin()
         })
     }
 
-    // The program's running transfers end first; nothing typed here outlives the lock.
-    function forgetSecrets() {
-        option.forgetSecrets()
+    // Nothing typed here outlives the lock.
+    function clearFields() {
         for (const holder of [_formControllerPassword, _formControllerStorageUrl,
                               _formControllerStorageAccess, _formControllerStorageSecret,
                               _formControllerStorageBucket])
@@ -79,7 +79,7 @@ Item {
     Connections {
         target: Session
         function onLockRequested() {
-            root.forgetSecrets()
+            root.clearFields()
         }
     }
     TextController {

@@ -45,6 +45,9 @@ Item {
         sourceComponent: pinScreen.registering ? registration : unlock
     }
 
+    // The panels see this screen's ids through their context: a Loader of Qt 6.4 cannot make a
+    // component bound to this file (pragma ComponentBehavior: Bound), which qmllint would need.
+    // qmllint disable unqualified
     Component {
         id: registration
         PinRegWidget {
@@ -67,4 +70,5 @@ Item {
             onBio: pinScreen.readBio()
         }
     }
+    // qmllint enable unqualified
 }

@@ -15,9 +15,10 @@ QtObject {
         return new Promise(resolve => {
             const dialog = root.popup.createObject(screen, {
                 parent: screen,
-                confirmHandler: onConfirm,
                 destroyWhenClosed: true
             })
+            if (onConfirm)
+                dialog.confirmed.connect(onConfirm)
             root.shown = dialog
             dialog.finished.connect(result => {
                 if (root.shown === dialog)

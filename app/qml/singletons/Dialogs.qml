@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import QtQuick.Templates as T
 
 // The information dialogs that need no answer.
 QtObject {
@@ -10,7 +11,7 @@ QtObject {
 
     // Opens the QR-scanner information dialog over the screen and returns at once.
     function showDialogScanDesctop(screen: Item): var {
-        const dialog = root.scanPopup.createObject(screen, { parent: screen, destroyWhenClosed: true })
+        const dialog = root.scanPopup.createObject(screen, { parent: screen, destroyWhenClosed: true }) as T.Popup
         dialog.open()
         return dialog
     }

@@ -35,7 +35,7 @@ QtObject {
     readonly property string folder: "\ue2c7"
     readonly property string arrowBack: "\ue5c4"
 
-    // The font family of an issuer icon chosen by HomeScreen.selectIcons.
+    // The font family of an issuer icon chosen by UI.selectIcons.
     function familyOf(font: string): string {
         const sources = {
             brands: "qrc:/App/fonts/fa-brands.woff2",
