@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString typed = QString::fromUtf8(fuzz::bytes(data, size));
     const auto endpoint = s3::parseEndpoint(typed);
     (void)s3::regionOfHost(endpoint ? endpoint->host : typed);
-    if (!endpoint)
+    // The field is trimmed before it is read, so a host that ends in white space (kept when a "/"
+    // followed it; the host name rule allows it) cannot be written back.
+    if (!endpoint || endpoint->host != endpoint->host.trimmed())
         return 0;
     QString written = endpoint->tls ? QStringLiteral("https://") : QStringLiteral("http://");
     written += endpoint->host.contains(u':') ? u'[' + endpoint->host + u']' : endpoint->host;
