@@ -20,7 +20,7 @@ public:
     [[nodiscard]] bool enabled() const;
     // Writes or removes the entry; false when that failed (or the program's path cannot be
     // written into an entry), and nothing changed.
-    bool setEnabled(bool enabled) const;
+    [[nodiscard]] bool setEnabled(bool enabled) const;
 
     // The entry's Exec line for the program, or nothing for a path that no entry can hold.
     [[nodiscard]] static QString execLine(const QString &program);

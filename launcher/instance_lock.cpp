@@ -106,7 +106,7 @@ QByteArray InstanceLock::readNote() const
     } while (count < 0 && errno == EINTR);
     if (count <= 0 || static_cast<std::size_t>(count) == buffer.size())
         return {};
-    return QByteArray(buffer.data(), static_cast<qsizetype>(count));
+    return {buffer.data(), static_cast<qsizetype>(count)};
 }
 
 } // namespace tarnel::launcher

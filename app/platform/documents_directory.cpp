@@ -7,7 +7,7 @@
 
 namespace tarnel {
 
-FixedDocumentsDirectory::FixedDocumentsDirectory(QString path)
+FixedDocumentsDirectory::FixedDocumentsDirectory(const QString &path)
     : _path(QDir::cleanPath(QDir(path).absolutePath()))
 {
     makePrivateFolder(_path);

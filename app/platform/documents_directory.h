@@ -17,7 +17,7 @@ public:
 class FixedDocumentsDirectory final : public DocumentsDirectory
 {
 public:
-    explicit FixedDocumentsDirectory(QString path);
+    explicit FixedDocumentsDirectory(const QString &path);
     [[nodiscard]] QString path() const override;
 
 private:

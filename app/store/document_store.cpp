@@ -57,9 +57,11 @@ std::size_t DocumentStore::writeAll(const std::vector<std::pair<QString, Json>> 
     std::vector<std::pair<QString, QByteArray>> files;
     files.reserve(documents.size());
     for (const auto &[id, document] : documents) {
-        if (!isValidId(id))
+        QByteArray bytes = bytesOf(document);
+        // A file over the reading bound would never be read: the account would silently vanish.
+        if (!isValidId(id) || bytes.size() > kMaxDocumentBytes)
             break;
-        files.emplace_back(_folder.path() + documentPath(id), bytesOf(document));
+        files.emplace_back(_folder.path() + documentPath(id), std::move(bytes));
     }
     const std::size_t written = _folder.replaceAll(files);
     for (std::size_t i = 0; i < written; ++i)

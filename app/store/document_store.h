@@ -34,8 +34,8 @@ public:
 
     // Writes the document; watchers hear of it once it is on disk. False when nothing changed.
     bool write(const QString &id, const Json &document);
-    // Writes several documents with one flush; stops at the first failure and returns how many
-    // were written.
+    // Writes several documents with one flush; stops at the first failure (a document too large
+    // to be read back is one) and returns how many were written.
     std::size_t writeAll(const std::vector<std::pair<QString, Json>> &documents);
     // Deletes a document's file; a missing file is no error.
     bool remove(const QString &id);

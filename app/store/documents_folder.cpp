@@ -33,7 +33,7 @@ int syncFileSystem(int)
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
+    auto left = static_cast<std::size_t>(bytes.size());
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {

@@ -21,7 +21,8 @@ KeyValueStore::KeyValueStore(const DocumentsFolder &folder, QString fileName, QO
     QTimer::singleShot(0, this, &KeyValueStore::load);
 }
 
-KeyValueStore::~KeyValueStore()
+// dump() throws only for text that is not UTF-8, and every value came from QString or the parser.
+KeyValueStore::~KeyValueStore() // NOLINT(bugprone-exception-escape)
 {
     flush();
 }
@@ -36,7 +37,8 @@ void KeyValueStore::load()
     bool ok = true;
     bool writeEmpty = false;
     const FileRead file = readRegularFile(filePath(), kMaxSettingsBytes);
-    if (file.status == FileRead::Status::Missing) {
+    // A missing file and an empty one both get "{}"; only a file that was read is known empty.
+    if (file.status == FileRead::Status::Missing) { // NOLINT(bugprone-branch-clone)
         writeEmpty = true;
     } else if (!file.read()) {
         // Not a regular file of sane size, or unreadable: its content is discarded, and the next

@@ -25,7 +25,7 @@ public:
     // Loading starts on the next turn of the event loop.
     KeyValueStore(const DocumentsFolder &folder, QString fileName, QObject *parent = nullptr);
     // Writes what a failed write left out, once more.
-    ~KeyValueStore() override;
+    ~KeyValueStore() override; // NOLINT(bugprone-exception-escape): see the definition
 
     [[nodiscard]] bool isReady() const { return _ready; }
     [[nodiscard]] QString filePath() const;

@@ -24,9 +24,9 @@ struct FileRead
 };
 
 // Size bounds of the files we read.
-constexpr qint64 kMaxDocumentBytes = 64 * 1024;
-constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
-constexpr qint64 kMaxBackupBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxDocumentBytes = qint64{64} * 1024;
+constexpr qint64 kMaxSettingsBytes = qint64{1024} * 1024;
+constexpr qint64 kMaxBackupBytes = qint64{16} * 1024 * 1024;
 
 // Reads a file whole, without blocking and without following a symlink in its last component.
 [[nodiscard]] FileRead readRegularFile(const QString &path, qint64 maxBytes);

@@ -1,22 +1,11 @@
 #pragma once
 
+#include "harness.h"
 #include "modules/qr/otp_account.h"
 #include "modules/codes/secret_rule.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 // What every account read from a link or an export holds, whatever the input was.
 namespace tarnel::fuzz {
-
-// Ends the run naming the broken property; the input, which may hold a secret, stays unprinted.
-inline void require(bool holds, const char *property)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::abort();
-}
 
 inline bool plainText(const QString &text)
 {

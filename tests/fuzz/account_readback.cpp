@@ -1,5 +1,5 @@
 // Account documents as read back from the account folder: the file's JSON, the document's shape,
-// the envelope, the record inside it.
+// the envelope, the record inside it. A record that reads back, written again, reads back the same.
 #include "records_world.h"
 
 #include <QFile>
@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (const auto all = world.store.readAll().documents) {
         // The export writes out what was read.
         (void)all->dump();
-        for (const auto &[name, document] : all->items())
-            (void)world.records.readBack(document);
+        for (const auto &[name, document] : all->items()) {
+            if (const auto record = world.records.readBack(document))
+                world.requireWrittenReadsBack(*record);
+        }
     }
     return 0;
 }

@@ -1,7 +1,12 @@
 // The backup file as the import reads it: the outer envelope, the snapshot's JSON, each entry's
-// shape, envelope and record, then the writes into the account folder.
+// shape, envelope and record, then the writes into the account folder. What was imported reads
+// back, and exported and imported again gives the same accounts.
 #include "modules/import_export/import_export.h"
 #include "records_world.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 using namespace tarnel;
 
@@ -11,7 +16,16 @@ const QString kBackupPassword = QStringLiteral("backup");
 
 struct World : fuzz::RecordsWorld
 {
+    World()
+    {
+        QObject::connect(
+            &store, &DocumentStore::documentWritten,
+            [this](const nlohmann::ordered_json &document) { written.push_back(document); });
+    }
+
     ImportExport backup{store, folder, crypto, records, notifier, clock};
+    // The documents written since the last look, in order.
+    std::vector<nlohmann::ordered_json> written;
 };
 
 // Mode 2: a JSON object of entries whose values are the records in clear; each is sealed under
@@ -29,6 +43,42 @@ std::optional<QByteArray> sealEntries(const World &world, const QByteArray &plai
         snapshot[name] = {{"id", name}, {"data", sealed.toStdString()}};
     }
     return QByteArray::fromStdString(snapshot.dump());
+}
+
+// Whether two sets of records, by id, show the same values.
+bool sameRecords(const std::map<QString, AuthData> &a, const std::map<QString, AuthData> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto &x, const auto &y) {
+        return fuzz::sameValues(x.second, y.second);
+    });
+}
+
+// Every account the import wrote reads back from the folder; exported and imported again into an
+// empty folder, they read back the same. A document whose record has no id is skipped by reading
+// and stops an import, so a folder holding one is not exported.
+void requireImportReadsBack(World &world)
+{
+    std::map<QString, AuthData> written;
+    bool unnamed = false;
+    for (const auto &document : world.written) {
+        const auto id = document.find("id");
+        if (id == document.end() || !id->is_string()) {
+            unnamed = true;
+            continue;
+        }
+        const auto record = world.records.readBack(document);
+        fuzz::require(record.has_value(), "a document the import wrote opens");
+        written.insert_or_assign(*record->id, *record);
+    }
+    const auto before = world.readRecords();
+    fuzz::require(sameRecords(before, written), "every account the import wrote reads back");
+    if (unnamed || written.empty())
+        return;
+    fuzz::require(world.backup.backupExport(kBackupPassword), "the export is written");
+    world.store.removeAll();
+    world.backup.backupImport(kBackupPassword);
+    fuzz::require(sameRecords(world.readRecords(), before),
+                  "an exported backup imports to the same accounts");
 }
 
 } // namespace
@@ -52,7 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!world.backup.writeFile(file))
         return 0;
     world.notifier.notices.clear();
+    world.written.clear();
     world.backup.backupImport(kBackupPassword);
+    requireImportReadsBack(world);
     world.store.removeAll();
     return 0;
 }

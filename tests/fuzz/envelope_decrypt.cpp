@@ -1,5 +1,6 @@
 // The cipher envelope as read from files and backups: Base64, AES-CTR, padding, UTF-8, and the
-// PIN check token's JSON.
+// PIN check token's JSON. Whatever the input, its text sealed in an envelope opens to the same
+// text, and a token made for it as a PIN accepts that PIN.
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "harness.h"
@@ -31,5 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     notifier.notices.clear();
     (void)crypto.decrypt(envelope, pin, true);
     (void)crypto.decryptPasswordPin(pin, envelope);
+
+    const QString text = QString::fromUtf8(rest);
+    fuzz::require(crypto.decrypt(crypto.encrypt(text, pin), pin, false) == text,
+                  "an envelope opens to the text sealed in it");
+    fuzz::require(crypto.decryptPasswordPin(text, crypto.setupPasswordPin(text)),
+                  "a fresh token accepts its PIN");
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 // What the harnesses share. Each harness defines LLVMFuzzerTestOneInput; libFuzzer drives it in
@@ -14,6 +16,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
 namespace tarnel::fuzz {
+
+// Ends the run naming the broken property; the input, which may hold a secret, stays unprinted.
+inline void require(bool holds, const char *property)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "property broken: %s\n", property);
+    std::abort();
+}
 
 inline QByteArray bytes(const std::uint8_t *data, std::size_t size)
 {

@@ -14,6 +14,40 @@
 
 using namespace tarnel;
 
+namespace {
+
+const QString kFileName = QStringLiteral("tarnel-auth");
+
+void waitForWrites(const KeyValueStore &settings)
+{
+    while (settings.writing())
+        QCoreApplication::processEvents();
+}
+
+QByteArray fileBytes(const DocumentsFolder &folder)
+{
+    QFile file(folder.path() + u'/' + kFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The values the program reads from the settings.
+struct Values
+{
+    std::optional<QString> token;
+    bool bio = false;
+    std::optional<S3storageModel> cloud;
+};
+
+Values valuesOf(const KeyValueStore &settings, MyLocalStorage &local, const Crypto &crypto)
+{
+    Values values{.token = local.getEncodePass(), .bio = local.getEnableBio(), .cloud = {}};
+    if (const auto cloud = settings.read("s3storagedata"))
+        values.cloud = S3storageModel::fromJson(*cloud, crypto);
+    return values;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::ensureApplication();
@@ -24,26 +58,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const DocumentsFolder folder(fuzz::scratchFolder());
     current.setPassword(QStringLiteral("1234"));
 
-    const QString name = QStringLiteral("tarnel-auth");
     {
-        QFile file(folder.path() + u'/' + name);
+        QFile file(folder.path() + u'/' + kFileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
         file.write(fuzz::bytes(data, size));
     }
-    KeyValueStore settings(folder, name);
+    KeyValueStore settings(folder, kFileName);
     while (!settings.isReady())
         QCoreApplication::processEvents();
 
     MyLocalStorage local(settings);
     if (const auto token = local.getEncodePass())
         (void)crypto.decryptPasswordPin(QStringLiteral("1234"), *token);
-    (void)local.getEnableBio();
-    if (const auto cloud = settings.read("s3storagedata"))
-        (void)S3storageModel::fromJson(*cloud, crypto);
+    const Values loaded = valuesOf(settings, local, crypto);
 
+    // Written back as the program writes them: the token as it stands, the cloud record from the
+    // options screen, the flag by itself.
+    if (loaded.token)
+        local.setEncodePass(*loaded.token);
+    if (loaded.cloud)
+        settings.write("s3storagedata", loaded.cloud->toJson(crypto));
     local.setEnableBio();
-    while (settings.writing())
+    waitForWrites(settings);
+    const QByteArray written = fileBytes(folder);
+
+    KeyValueStore reloaded(folder, kFileName);
+    while (!reloaded.isReady())
         QCoreApplication::processEvents();
+    MyLocalStorage reloadedLocal(reloaded);
+    const Values again = valuesOf(reloaded, reloadedLocal, crypto);
+    fuzz::require(again.token == loaded.token, "the token reads back");
+    fuzz::require(again.bio, "the biometric flag reads back");
+    std::optional<S3storageModel> expected = loaded.cloud;
+    // The envelope of an empty secret opens to the empty text, which reads as a failure: the
+    // envelope itself then stands as the secret.
+    if (expected && expected->secret && expected->secret->isEmpty())
+        expected->secret = crypto.encrypt(QString(), QString());
+    fuzz::require(again.cloud == expected, "the cloud settings read back");
+
+    // Everything else in the file is kept as it was read: written again, it is the same file.
+    reloadedLocal.setEnableBio();
+    waitForWrites(reloaded);
+    fuzz::require(fileBytes(folder) == written, "the settings file reads back whole");
     return 0;
 }

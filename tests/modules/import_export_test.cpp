@@ -140,6 +140,15 @@ TEST_F(BackupTest, ImportFailuresTellWhatTheUserNeedsAndKeepTheAccounts)
 
     EXPECT_EQ(storedIds(), QStringList{QStringLiteral("stored001")});
     EXPECT_EQ(readBytes(accountFolder() + QStringLiteral("/stored001")), stored);
+
+    // An account too large to be read back once stored: the entries before it are kept.
+    writeBackup(Json{
+        {"/tarnel_auth/new000003", entry(QStringLiteral("new000003"), QStringLiteral("C"))},
+        {"/tarnel_auth/huge00001", entry(QStringLiteral("huge00001"), QString(50'000, u'x'))}});
+    fakes.notifier->notices.clear();
+    backup.backupImport(QStringLiteral("pw"));
+    EXPECT_EQ(fakes.notifier->notices, QStringList({kGood, kError}));
+    EXPECT_EQ(storedIds(), QStringList({QStringLiteral("new000003"), QStringLiteral("stored001")}));
 }
 
 TEST_F(BackupTest, WrongShapesStopTheImportQuietlyAfterTheEntriesBefore)

@@ -187,6 +187,20 @@ TEST_F(AccountStoreTest, IdsThatAreNotFileNamesNeverBecomePaths)
     EXPECT_EQ(filesBelow(accountFolder()), QStringList());
 }
 
+TEST_F(AccountStoreTest, ADocumentTooLargeToBeReadIsNeverWritten)
+{
+    // The envelope makes the document a third larger than the record: over the reading bound.
+    const AuthData huge = record(QStringLiteral("huge00000"), QString(50'000, u'x'));
+    EXPECT_FALSE(records.save(huge));
+    const auto small = records.document(record(QStringLiteral("small0001")));
+    const auto large = records.document(huge);
+    const auto after = records.document(record(QStringLiteral("small0002")));
+    ASSERT_TRUE(small && large && after);
+    EXPECT_EQ(context.documents().writeAll({*small, *large, *after}), 1u);
+    EXPECT_EQ(filesBelow(accountFolder()), QStringList{QStringLiteral("small0001")});
+    EXPECT_EQ(readBackIds(), std::vector<QString>{QStringLiteral("small0001")});
+}
+
 TEST_F(AccountStoreTest, DeletingAndWipingAreQuietAndTheFolderComesBack)
 {
     ASSERT_TRUE(records.save(record(QStringLiteral("one000000"))));

@@ -62,7 +62,7 @@ void Bio::verified(const QString &prompt, std::function<void(Verification)> acce
 
 void Bio::write(const QString &pin, std::function<void(bool)> done)
 {
-    const auto finish = [done](bool stored) {
+    const auto finish = [done = std::move(done)](bool stored) {
         if (done)
             done(stored);
     };
@@ -95,7 +95,8 @@ void Bio::read(std::function<void(std::optional<QString>)> done)
     }
     const quint64 generation = _readGeneration;
     // Whoever cancelled the read no longer wants its answer.
-    const auto answer = [this, alive = _alive, generation, done](std::optional<QString> pin) {
+    const auto answer = [this, alive = _alive, generation,
+                         done = std::move(done)](std::optional<QString> pin) {
         if (*alive && _readGeneration == generation)
             done(std::move(pin));
     };

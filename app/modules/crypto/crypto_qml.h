@@ -23,13 +23,14 @@ public:
     void classBegin() override;
     void componentComplete() override {}
 
-    Q_INVOKABLE QString generateMd5(const QString &text) const;
-    Q_INVOKABLE QString encrypt(const QString &plain, const QString &password) const;
+    Q_INVOKABLE [[nodiscard]] QString generateMd5(const QString &text) const;
+    Q_INVOKABLE [[nodiscard]] QString encrypt(const QString &plain, const QString &password) const;
     // Notices go to the window's queue, so the screen argument of the callers is not needed.
-    Q_INVOKABLE QString decrypt(const QString &envelope, const QString &password,
-                                bool report) const;
-    Q_INVOKABLE QString setupPasswordPin(const QString &pin) const;
-    Q_INVOKABLE bool decryptPasswordPin(const QString &pin, const QString &token) const;
+    Q_INVOKABLE [[nodiscard]] QString decrypt(const QString &envelope, const QString &password,
+                                              bool report) const;
+    Q_INVOKABLE [[nodiscard]] QString setupPasswordPin(const QString &pin) const;
+    Q_INVOKABLE [[nodiscard]] bool decryptPasswordPin(const QString &pin,
+                                                      const QString &token) const;
 
 private:
     [[nodiscard]] std::optional<Crypto> crypto() const;

@@ -11,7 +11,7 @@ namespace tarnel {
 namespace {
 
 // An export QR code holds at most about 4,300 characters; a pasted link may join a few.
-constexpr qsizetype kMaxLinkLength = 64 * 1024;
+constexpr qsizetype kMaxLinkLength = qsizetype{64} * 1024;
 
 using migration::OtpParameters;
 

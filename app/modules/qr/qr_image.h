@@ -11,7 +11,7 @@
 namespace tarnel {
 
 // Bounds of an image file the user picks: an 8K screenshot fits, a decompression bomb does not.
-constexpr qint64 kMaxImageFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxImageFileBytes = qint64{64} * 1024 * 1024;
 constexpr qint64 kMaxImagePixels = qint64{1} << 25;
 
 // The image as 8-bit luminance at its own pixels: a HiDPI grab stays at device pixels, never

@@ -96,7 +96,7 @@ void QrImportQml::paste()
         return;
     const QMimeData *const data = QGuiApplication::clipboard()->mimeData();
     if (data != nullptr && data->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data->imageData());
+        const auto image = qvariant_cast<QImage>(data->imageData());
         setBusy(true);
         read([image] { return findAccounts(readQrTexts(image)); });
         return;

@@ -34,7 +34,7 @@ class ThemeData
 
 public:
     ThemeData() : ThemeData(lightTheme()) {}
-    explicit ThemeData(Theme theme) : _theme(std::move(theme)) {}
+    explicit ThemeData(Theme theme) : _theme(theme) {}
 
     [[nodiscard]] const Theme &theme() const { return _theme; }
     [[nodiscard]] bool dark() const { return _theme.colors.dark; }
@@ -85,7 +85,7 @@ public:
     [[nodiscard]] static QColor scrim() { return QColor::fromRgbF(0, 0, 0, 0.45F); }
 
     // The label colour of a text button in the theme in use.
-    Q_INVOKABLE QColor buttonLabelColor(bool danger, bool accent) const;
+    Q_INVOKABLE [[nodiscard]] QColor buttonLabelColor(bool danger, bool accent) const;
 
 signals:
     void changed();

@@ -24,10 +24,10 @@ public:
     void componentComplete() override {}
 
     // The code valid now for a Base32 secret; "000000" on any failure.
-    Q_INVOKABLE QString getCode(const QString &secret) const;
+    Q_INVOKABLE [[nodiscard]] QString getCode(const QString &secret) const;
     // The issuer's icon: {font: "brands" | "community" | "material", text: the glyph}.
-    Q_INVOKABLE QVariantMap selectIcons(const QString &issuer) const;
-    Q_INVOKABLE QString replaceIssuer(const QString &issuer) const;
+    Q_INVOKABLE [[nodiscard]] QVariantMap selectIcons(const QString &issuer) const;
+    Q_INVOKABLE [[nodiscard]] QString replaceIssuer(const QString &issuer) const;
 
     Q_INVOKABLE static tarnel::ThemeData lightTheme() { return ThemeData(tarnel::lightTheme()); }
     Q_INVOKABLE static tarnel::ThemeData darkTheme() { return ThemeData(tarnel::darkTheme()); }

@@ -73,24 +73,25 @@ void FprintdCheck::defaultDevice(std::function<void(std::optional<QString>, QStr
 
 void FprintdCheck::canAuthenticate(std::function<void(std::optional<CanAuthenticate>)> done)
 {
-    defaultDevice([this, done = std::move(done)](std::optional<QString> device, QString error) {
-        if (!device) {
-            done(noReader(error) ? CanAuthenticate::NoHardware
-                                 : CanAuthenticate::StatusUndetermined);
-            return;
-        }
-        call(*device, kDevice, QStringLiteral("ListEnrolledFingers"), {QString()},
-             [done](QDBusPendingCallWatcher &reply) {
-                 const QDBusPendingReply<QStringList> fingers = reply;
-                 if (fingers.isError())
-                     done(fingers.error().name() == kNoEnrolledPrints
-                              ? CanAuthenticate::NoBiometricsEnrolled
-                              : CanAuthenticate::HardwareUnavailable);
-                 else
-                     done(fingers.value().isEmpty() ? CanAuthenticate::NoBiometricsEnrolled
-                                                    : CanAuthenticate::Success);
-             });
-    });
+    defaultDevice(
+        [this, done = std::move(done)](std::optional<QString> device, const QString &error) {
+            if (!device) {
+                done(noReader(error) ? CanAuthenticate::NoHardware
+                                     : CanAuthenticate::StatusUndetermined);
+                return;
+            }
+            call(*device, kDevice, QStringLiteral("ListEnrolledFingers"), {QString()},
+                 [done](QDBusPendingCallWatcher &reply) {
+                     const QDBusPendingReply<QStringList> fingers = reply;
+                     if (fingers.isError())
+                         done(fingers.error().name() == kNoEnrolledPrints
+                                  ? CanAuthenticate::NoBiometricsEnrolled
+                                  : CanAuthenticate::HardwareUnavailable);
+                     else
+                         done(fingers.value().isEmpty() ? CanAuthenticate::NoBiometricsEnrolled
+                                                        : CanAuthenticate::Success);
+                 });
+        });
 }
 
 void FprintdCheck::verify(const QString &prompt, std::function<void(Verification)> done)

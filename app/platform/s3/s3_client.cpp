@@ -42,11 +42,11 @@ std::unique_ptr<S3Client> S3Client::create(const QString &endpoint, const QStrin
                                       transport);
 }
 
-S3Client::S3Client(Checked, Endpoint endpoint, QString accessKey, QString secretKey,
-                   const S3Transport &transport)
+S3Client::S3Client(Checked, Endpoint endpoint, QString accessKey, const QString &secretKey,
+                   S3Transport transport)
     : _endpoint(std::move(endpoint)), _host(_endpoint.host), _accessKey(std::move(accessKey)),
       // A buffer of its own, so that wiping it at the end reaches every byte this client used.
-      _secretKey(secretKey.constData(), secretKey.size()), _transport(transport),
+      _secretKey(secretKey.constData(), secretKey.size()), _transport(std::move(transport)),
       _ssl(QSslConfiguration::defaultConfiguration())
 {
     _ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -255,7 +255,7 @@ bool S3Client::consume(QNetworkReply &reply)
     const bool toSink = _status == 200 && _sink;
     const qint64 limit = toSink ? kMaxObjectBytes : kMaxAnswerBytes;
     while (reply.bytesAvailable() > 0) {
-        const QByteArray chunk = reply.read(64 * 1024);
+        const QByteArray chunk = reply.read(qint64{64} * 1024);
         _received += chunk.size();
         if (_received > limit) {
             abortWith(QStringLiteral("TooLarge"));

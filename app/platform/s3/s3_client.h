@@ -31,8 +31,8 @@ class S3Client final : public QObject
 
 public:
     // The largest object accepted in either direction, and the largest answer read otherwise.
-    static constexpr qint64 kMaxObjectBytes = 16 * 1024 * 1024;
-    static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+    static constexpr qint64 kMaxObjectBytes = qint64{16} * 1024 * 1024;
+    static constexpr qint64 kMaxAnswerBytes = qint64{64} * 1024;
 
     // Lets only create() construct.
     class Checked
@@ -47,8 +47,8 @@ public:
                                                           const QString &secretKey,
                                                           const S3Transport &transport);
 
-    S3Client(Checked, Endpoint endpoint, QString accessKey, QString secretKey,
-             const S3Transport &transport);
+    S3Client(Checked, Endpoint endpoint, QString accessKey, const QString &secretKey,
+             S3Transport transport);
     // A request still running is dropped without a word; the secret key is wiped.
     ~S3Client() override;
     S3Client(const S3Client &) = delete;
