@@ -1,7 +1,7 @@
 #include "main.h"
 
-#include "app_context.h"
 #include "app_backup.h"
+#include "app_context.h"
 #include "modules/session/secret_clipboard.h"
 #include "qml_context.h"
 

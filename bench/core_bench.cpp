@@ -1,7 +1,7 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
-#include "modules/crypto/crypto.h"
 #include "modules/codes/totp.h"
+#include "modules/crypto/crypto.h"
 #include "singleton/password_singleton.h"
 
 #include <benchmark/benchmark.h>

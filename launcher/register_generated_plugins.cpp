@@ -1,9 +1,9 @@
 #include "register_generated_plugins.h"
 
+#include "platform/desktop/desktop_appearance.h"
 #include "platform/desktop/desktop_session_events.h"
 #include "platform/desktop/fprintd_check.h"
 #include "platform/desktop/keychain_storage.h"
-#include "platform/desktop/desktop_appearance.h"
 #ifdef Q_OS_MACOS
 #include "platform/desktop/macos/local_auth_check.h"
 #endif

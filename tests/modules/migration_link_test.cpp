@@ -1,6 +1,6 @@
 #include "migration_payload.pb.h"
-#include "modules/qr/migration_link.h"
 #include "modules/codes/base32.h"
+#include "modules/qr/migration_link.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "home_screen_qml.h"
 
-#include "app_context.h"
 #include "account_tools.h"
-#include "modules/session/secret_clipboard.h"
+#include "app_context.h"
 #include "modules/codes/secret_rule.h"
+#include "modules/session/secret_clipboard.h"
 #include "qml_context.h"
 
 namespace tarnel {

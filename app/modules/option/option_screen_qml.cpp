@@ -1,8 +1,8 @@
 #include "option_screen_qml.h"
 
+#include "app_backup.h"
 #include "app_context.h"
 #include "models/s3storage.h"
-#include "app_backup.h"
 #include "modules/mylocalstorage/my_local_storage.h"
 #include "modules/session/session_qml.h"
 #include "qml_context.h"

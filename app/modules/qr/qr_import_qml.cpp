@@ -1,7 +1,7 @@
 #include "qr_import_qml.h"
 
-#include "app_context.h"
 #include "account_tools.h"
+#include "app_context.h"
 #include "modules/qr/account_batch.h"
 #include "modules/qr/otp_link.h"
 #include "qml_context.h"

@@ -1,7 +1,7 @@
 #include "session_qml.h"
 
-#include "app_context.h"
 #include "app_backup.h"
+#include "app_context.h"
 #include "qml_context.h"
 #include "secret_clipboard.h"
 
