@@ -1,8 +1,8 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
-#include "modules/codes/totp.h"
-#include "modules/crypto/crypto.h"
-#include "singleton/password_singleton.h"
+#include "totp.h"
+#include "crypto.h"
+#include "password_singleton.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "modules/qr/qr_decoder.h"
+#include "qr_decoder.h"
 #include "qr_pictures.h"
 
 #include <benchmark/benchmark.h>

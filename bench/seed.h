@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app_context.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
-#include "platform/clock.h"
-#include "platform/notifier.h"
-#include "platform/random_source.h"
-#include "store/document_store.h"
-#include "store/documents_folder.h"
+#include "ext_authdata.h"
+#include "crypto.h"
+#include "clock.h"
+#include "notifier.h"
+#include "random_source.h"
+#include "document_store.h"
+#include "documents_folder.h"
 
 #include <vector>
 

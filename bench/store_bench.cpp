@@ -1,9 +1,9 @@
 #include "app_context.h"
 #include "fake_services.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
-#include "modules/home/home_list_model.h"
-#include "modules/import_export/import_export.h"
+#include "ext_authdata.h"
+#include "crypto.h"
+#include "home_list_model.h"
+#include "import_export.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -18,9 +18,8 @@ code with one click, keeps everything encrypted under a PIN, and backs the
 accounts up to a file or an S3 bucket. It lives in the system tray; where the
 desktop has no tray it is an ordinary window.]])
 
-# What the linker sees comes from dpkg-shlibdeps; our own library is found in its private folder.
+# What the linker sees comes from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS usr/${CMAKE_INSTALL_LIBDIR}/tarnel-auth)
 # What Qt loads at run time and no linker sees: the QML modules the screens import, the platform
 # plugins (X11 and Wayland), the image formats the QR reader opens, the icon engine that draws the
 # symbolic tray icon, the Secret Service client QtKeychain opens, and a font.

@@ -1,11 +1,11 @@
 #include "register_generated_plugins.h"
 
-#include "platform/desktop/desktop_appearance.h"
-#include "platform/desktop/desktop_session_events.h"
-#include "platform/desktop/fprintd_check.h"
-#include "platform/desktop/keychain_storage.h"
+#include "desktop_appearance.h"
+#include "desktop_session_events.h"
+#include "fprintd_check.h"
+#include "keychain_storage.h"
 #ifdef Q_OS_MACOS
-#include "platform/desktop/macos/local_auth_check.h"
+#include "local_auth_check.h"
 #endif
 
 #include <memory>

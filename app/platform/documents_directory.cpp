@@ -1,6 +1,6 @@
 #include "documents_directory.h"
 
-#include "store/private_folder.h"
+#include "private_folder.h"
 
 #include <QDir>
 #include <QStandardPaths>

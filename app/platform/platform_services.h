@@ -4,7 +4,6 @@
 #include "biometric_check.h"
 #include "clock.h"
 #include "documents_directory.h"
-#include "export.h"
 #include "notifier.h"
 #include "random_source.h"
 #include "s3_transport.h"
@@ -32,7 +31,7 @@ struct PlatformServices
 
     // The services of this machine that need no desktop: a silent notifier, a light appearance,
     // no secure storage and no reader. The launcher registers the desktop's own.
-    [[nodiscard]] TARNEL_EXPORT static PlatformServices system();
+    [[nodiscard]] static PlatformServices system();
     // True when every shared service is set.
     [[nodiscard]] bool complete() const;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/biometric_check.h"
+#include "biometric_check.h"
 
 #include <QStringList>
 #include <deque>

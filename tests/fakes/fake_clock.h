@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clock.h"
+#include "clock.h"
 
 namespace tarnel::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/notifier.h"
+#include "notifier.h"
 
 #include <QStringList>
 

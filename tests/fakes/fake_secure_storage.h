@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/secure_storage.h"
+#include "secure_storage.h"
 
 #include <QHash>
 

@@ -7,7 +7,7 @@
 #include "fake_random.h"
 #include "fake_secure_storage.h"
 #include "fake_session_events.h"
-#include "platform/platform_services.h"
+#include "platform_services.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/session_events.h"
+#include "session_events.h"
 
 namespace tarnel::test {
 

@@ -1,7 +1,7 @@
 // The backup file as the import reads it: the outer envelope, the snapshot's JSON, each entry's
 // shape, envelope and record, then the writes into the account folder. What was imported reads
 // back, and exported and imported again gives the same accounts.
-#include "modules/import_export/import_export.h"
+#include "import_export.h"
 #include "records_world.h"
 
 #include <algorithm>

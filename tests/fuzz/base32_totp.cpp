@@ -1,8 +1,8 @@
 // Account secrets as typed or imported: Base32, then the code made from them. The one-off code and
 // the prepared code source agree at every instant, and a key survives Base32 both ways.
 #include "harness.h"
-#include "modules/codes/base32.h"
-#include "modules/codes/totp.h"
+#include "base32.h"
+#include "totp.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,10 +4,10 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "harness.h"
-#include "modules/crypto/aes_ctr.h"
-#include "modules/crypto/base64.h"
-#include "modules/crypto/crypto.h"
-#include "singleton/password_singleton.h"
+#include "aes_ctr.h"
+#include "base64.h"
+#include "crypto.h"
+#include "password_singleton.h"
 
 using namespace tarnel;
 

@@ -1,6 +1,6 @@
 // Issuer names as they come from accounts and backups, turned into icons.
 #include "harness.h"
-#include "modules/ui/icon_catalogue.h"
+#include "icon_catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

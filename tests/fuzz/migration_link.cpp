@@ -1,11 +1,11 @@
 // A phone authenticator's export, "otpauth-migration://offline?data=...". The first byte picks the
 // input: the link's whole text, or the protocol buffer that the harness wraps into a link.
-#include "modules/qr/migration_link.h"
+#include "migration_link.h"
 
 #include "account_properties.h"
 #include "harness.h"
 #include "migration_payload.pb.h"
-#include "modules/codes/base32.h"
+#include "base32.h"
 
 #include <QUrl>
 

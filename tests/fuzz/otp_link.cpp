@@ -1,6 +1,6 @@
 // "otpauth://" links as QR codes and the clipboard bring them. The first byte picks the input:
 // the whole link, a label and what follows it, or further parameters of a storable link.
-#include "modules/qr/otp_link.h"
+#include "otp_link.h"
 
 #include "account_properties.h"
 #include "harness.h"

@@ -4,11 +4,11 @@
 #include "fake_notifier.h"
 #include "fake_random.h"
 #include "harness.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
-#include "singleton/password_singleton.h"
-#include "store/document_store.h"
-#include "store/documents_folder.h"
+#include "ext_authdata.h"
+#include "crypto.h"
+#include "password_singleton.h"
+#include "document_store.h"
+#include "documents_folder.h"
 
 #include <map>
 

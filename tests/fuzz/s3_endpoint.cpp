@@ -1,9 +1,9 @@
 // The endpoint field, as typed, and the region its host names. An endpoint that was read, written
 // out as the client addresses it, reads back the same.
-#include "platform/s3/s3_endpoint.h"
+#include "s3_endpoint.h"
 
 #include "harness.h"
-#include "platform/s3/s3_region.h"
+#include "s3_region.h"
 
 using namespace tarnel;
 

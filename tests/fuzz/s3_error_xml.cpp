@@ -1,8 +1,8 @@
 // Answers of an S3 service: error documents, the bucket location, and what they say of the
 // bucket's region.
 #include "harness.h"
-#include "platform/s3/s3_region.h"
-#include "platform/s3/s3_xml.h"
+#include "s3_region.h"
+#include "s3_xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -3,12 +3,12 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "harness.h"
-#include "models/s3storage.h"
-#include "modules/crypto/crypto.h"
-#include "modules/mylocalstorage/my_local_storage.h"
-#include "singleton/password_singleton.h"
-#include "store/documents_folder.h"
-#include "store/key_value_store.h"
+#include "s3storage.h"
+#include "crypto.h"
+#include "my_local_storage.h"
+#include "password_singleton.h"
+#include "documents_folder.h"
+#include "key_value_store.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
-#include "models/s3storage.h"
-#include "modules/crypto/crypto.h"
-#include "singleton/password_singleton.h"
+#include "s3storage.h"
+#include "crypto.h"
+#include "password_singleton.h"
 
 #include <gtest/gtest.h>
 

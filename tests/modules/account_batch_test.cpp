@@ -1,5 +1,5 @@
-#include "modules/qr/account_batch.h"
-#include "store/document_store.h"
+#include "account_batch.h"
+#include "document_store.h"
 #include "support/context_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"

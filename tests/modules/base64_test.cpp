@@ -1,4 +1,4 @@
-#include "modules/crypto/base64.h"
+#include "base64.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

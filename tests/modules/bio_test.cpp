@@ -1,7 +1,7 @@
 #include "fake_biometric_check.h"
 #include "fake_secure_storage.h"
-#include "modules/bio/bio.h"
-#include "modules/mylocalstorage/my_local_storage.h"
+#include "bio.h"
+#include "my_local_storage.h"
 #include "support/context_fixture.h"
 
 #include <QSignalSpy>

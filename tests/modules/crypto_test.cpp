@@ -1,8 +1,8 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
-#include "modules/crypto/aes_ctr.h"
-#include "modules/crypto/crypto.h"
-#include "singleton/password_singleton.h"
+#include "aes_ctr.h"
+#include "crypto.h"
+#include "password_singleton.h"
 #include "support/process.h"
 
 #include <QDateTime>

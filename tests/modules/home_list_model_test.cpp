@@ -1,5 +1,5 @@
-#include "modules/codes/totp.h"
-#include "modules/home/home_list_model.h"
+#include "totp.h"
+#include "home_list_model.h"
 #include "support/context_fixture.h"
 #include "support/files.h"
 

@@ -1,4 +1,4 @@
-#include "modules/ui/icon_catalogue.h"
+#include "icon_catalogue.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>

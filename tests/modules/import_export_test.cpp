@@ -1,4 +1,4 @@
-#include "modules/import_export/import_export.h"
+#include "import_export.h"
 #include "support/context_fixture.h"
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"

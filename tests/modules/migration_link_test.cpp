@@ -1,6 +1,6 @@
 #include "migration_payload.pb.h"
-#include "modules/codes/base32.h"
-#include "modules/qr/migration_link.h"
+#include "base32.h"
+#include "migration_link.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
-#include "modules/notify/notice_queue.h"
+#include "notice_queue.h"
 
 #include <gtest/gtest.h>
 #include <vector>

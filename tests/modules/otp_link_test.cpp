@@ -1,4 +1,4 @@
-#include "modules/qr/otp_link.h"
+#include "otp_link.h"
 
 #include <gtest/gtest.h>
 

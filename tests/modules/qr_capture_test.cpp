@@ -1,6 +1,6 @@
-#include "modules/qr/portal_screenshot.h"
-#include "modules/qr/qr_image.h"
-#include "modules/qr/screen_capture.h"
+#include "portal_screenshot.h"
+#include "qr_image.h"
+#include "screen_capture.h"
 #include "qr_pictures.h"
 
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
 #include "migration_payload.pb.h"
-#include "modules/qr/qr_findings.h"
+#include "qr_findings.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/qr/qr_decoder.h"
+#include "qr_decoder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "modules/session/secret_clipboard.h"
+#include "secret_clipboard.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "modules/codes/secret_rule.h"
-#include "modules/codes/totp.h"
+#include "secret_rule.h"
+#include "totp.h"
 
 #include <gtest/gtest.h>
 

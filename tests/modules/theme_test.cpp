@@ -1,4 +1,4 @@
-#include "modules/ui/theme.h"
+#include "theme.h"
 
 #include <gtest/gtest.h>
 

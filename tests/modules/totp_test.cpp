@@ -1,5 +1,5 @@
-#include "modules/codes/base32.h"
-#include "modules/codes/totp.h"
+#include "base32.h"
+#include "totp.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/desktop/desktop_appearance.h"
+#include "desktop_appearance.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "platform/desktop/desktop_session_events.h"
+#include "desktop_session_events.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

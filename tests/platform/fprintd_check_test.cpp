@@ -1,4 +1,4 @@
-#include "platform/desktop/fprintd_check.h"
+#include "fprintd_check.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>

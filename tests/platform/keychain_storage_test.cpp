@@ -1,4 +1,4 @@
-#include "platform/desktop/keychain_storage.h"
+#include "keychain_storage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

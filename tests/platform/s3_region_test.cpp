@@ -1,4 +1,4 @@
-#include "platform/s3/s3_region.h"
+#include "s3_region.h"
 
 #include <gtest/gtest.h>
 

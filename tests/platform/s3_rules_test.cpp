@@ -1,5 +1,5 @@
-#include "platform/s3/s3_endpoint.h"
-#include "platform/s3/s3_rules.h"
+#include "s3_endpoint.h"
+#include "s3_rules.h"
 
 #include <gtest/gtest.h>
 

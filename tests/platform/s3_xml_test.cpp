@@ -1,4 +1,4 @@
-#include "platform/s3/s3_xml.h"
+#include "s3_xml.h"
 
 #include <QList>
 #include <gtest/gtest.h>

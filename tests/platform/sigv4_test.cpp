@@ -1,4 +1,4 @@
-#include "platform/s3/sigv4.h"
+#include "sigv4.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 //                             cloud settings, exports to the file and to the bucket, imports back
 #include "app_context.h"
 #include "fake_secure_storage.h"
-#include "models/ext_authdata.h"
-#include "models/s3storage.h"
-#include "modules/crypto/crypto.h"
-#include "modules/import_export/cloud_backup.h"
-#include "modules/import_export/import_export.h"
-#include "modules/mylocalstorage/my_local_storage.h"
+#include "ext_authdata.h"
+#include "s3storage.h"
+#include "crypto.h"
+#include "cloud_backup.h"
+#include "import_export.h"
+#include "my_local_storage.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "app_context.h"
 #include "fake_services.h"
-#include "models/authdatacrypto.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
-#include "modules/import_export/import_export.h"
+#include "authdatacrypto.h"
+#include "ext_authdata.h"
+#include "crypto.h"
+#include "import_export.h"
 #include "support/files.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "app_context.h"
 #include "fake_services.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
-#include "modules/import_export/cloud_backup.h"
-#include "modules/import_export/import_export.h"
+#include "ext_authdata.h"
+#include "crypto.h"
+#include "cloud_backup.h"
+#include "import_export.h"
 #include "servers.h"
 #include "support/printers.h"
 

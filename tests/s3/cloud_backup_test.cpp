@@ -1,5 +1,5 @@
 #include "cloud_fixture.h"
-#include "platform/s3/s3_client.h"
+#include "s3_client.h"
 #include "support/file_size_limit.h"
 #include "support/process.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "fake_services.h"
-#include "models/ext_authdata.h"
-#include "models/s3storage.h"
-#include "modules/crypto/crypto.h"
-#include "modules/import_export/cloud_backup.h"
-#include "modules/import_export/import_export.h"
+#include "ext_authdata.h"
+#include "s3storage.h"
+#include "crypto.h"
+#include "cloud_backup.h"
+#include "import_export.h"
 #include "servers.h"
-#include "singleton/password_singleton.h"
-#include "store/document_store.h"
-#include "store/documents_folder.h"
+#include "password_singleton.h"
+#include "document_store.h"
+#include "documents_folder.h"
 
 #include <QDir>
 #include <QFile>

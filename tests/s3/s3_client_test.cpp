@@ -1,4 +1,4 @@
-#include "platform/s3/s3_client.h"
+#include "s3_client.h"
 #include "servers.h"
 
 #include <QBuffer>

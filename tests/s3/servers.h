@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/s3_transport.h"
+#include "s3_transport.h"
 
 #include <QByteArray>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
-#include "models/authdatacrypto.h"
-#include "store/document_store.h"
+#include "authdatacrypto.h"
+#include "document_store.h"
 #include "support/context_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"

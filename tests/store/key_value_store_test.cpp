@@ -1,5 +1,5 @@
-#include "modules/mylocalstorage/my_local_storage.h"
-#include "store/key_value_store.h"
+#include "my_local_storage.h"
+#include "key_value_store.h"
 #include "support/context_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"

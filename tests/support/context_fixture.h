@@ -2,8 +2,8 @@
 
 #include "app_context.h"
 #include "fake_services.h"
-#include "models/ext_authdata.h"
-#include "modules/crypto/crypto.h"
+#include "ext_authdata.h"
+#include "crypto.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>

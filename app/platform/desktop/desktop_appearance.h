@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appearance.h"
+#include "appearance.h"
 
 #include <QObject>
 #include <QVariant>

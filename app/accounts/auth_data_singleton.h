@@ -1,0 +1,41 @@
+#pragma once
+
+#include "authdata.h"
+
+#include <QHash>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+namespace tarnel {
+
+// The accounts the home screen lists: an insertion-ordered map from id to record. Records are
+// shared, so a filtered view holds the same objects.
+class AuthDataSingleton : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Record = std::shared_ptr<AuthData>;
+
+    using QObject::QObject;
+
+    // Adds a record with an id not yet here; an existing entry is never replaced.
+    bool insert(AuthData record);
+    bool remove(const QString &id);
+    void clear();
+
+    [[nodiscard]] bool contains(const QString &id) const { return _index.contains(id); }
+    [[nodiscard]] const std::vector<Record> &authDataMap() const { return _records; }
+
+signals:
+    void inserted(qsizetype index);
+    void removed(qsizetype index);
+    void cleared();
+
+private:
+    std::vector<Record> _records;
+    QHash<QString, Record> _index;
+};
+
+} // namespace tarnel

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "s3_transport.h"
+#include "s3_endpoint.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QNetworkReply;
+
+namespace tarnel::s3 {
+
+// A small client for the Amazon S3 REST API: path-style HTTPS (plain HTTP to loopback only),
+// every request signed with Signature Version 4 in the bucket's region, which it finds out;
+// redirects refused (AWS's own regional redirect aside), every request under deadlines and a size
+// limit. One operation at a time; each ends with one `finished` signal, delivered from the event
+// loop.
+class S3Client final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The largest object accepted in either direction, and the largest answer read otherwise.
+    static constexpr qint64 kMaxObjectBytes = qint64{16} * 1024 * 1024;
+    static constexpr qint64 kMaxAnswerBytes = qint64{64} * 1024;
+
+    // Lets only create() construct.
+    class Checked
+    {
+        friend class S3Client;
+        Checked() = default;
+    };
+
+    // Nothing when the endpoint (used in lower case) is not one parseEndpoint takes.
+    [[nodiscard]] static std::unique_ptr<S3Client> create(const QString &endpoint,
+                                                          const QString &accessKey,
+                                                          const QString &secretKey,
+                                                          const S3Transport &transport);
+
+    S3Client(Checked, Endpoint endpoint, QString accessKey, const QString &secretKey,
+             S3Transport transport);
+    // A request still running is dropped without a word; the secret key is wiped.
+    ~S3Client() override;
+    S3Client(const S3Client &) = delete;
+    S3Client &operator=(const S3Client &) = delete;
+
+    // Finds the bucket's region, then sends the file's bytes as the object.
+    void putObjectFromFile(const QString &bucket, const QString &key, const QString &path);
+    // Finds the bucket's region, then streams the object's bytes into `sink`, which must
+    // outlive the operation. Nothing is written unless the service answers 200.
+    void getObject(const QString &bucket, const QString &key, QIODevice &sink);
+
+signals:
+    // `error` is empty on success, else a short code (an S3 error code, "HTTP <status>",
+    // "Network", "Timeout", "TooLarge", ...). It never holds a key.
+    void finished(const QString &error);
+
+private:
+    struct Request
+    {
+        QByteArray method;
+        QString bucket;
+        QString key; // empty for a bucket request
+        QList<QPair<QByteArray, QByteArray>> query;
+        QByteArray region;
+        QByteArray body;
+        QByteArray payloadHash;
+        QList<QPair<QByteArray, QByteArray>> headers; // signed, besides host and x-amz-*
+    };
+    // A complete answer, whatever its status; failures before it end the operation.
+    struct Answer
+    {
+        int status = 0;
+        QByteArray body; // empty when it went to the sink
+        QByteArray bucketRegion;
+    };
+    using Done = std::function<void(const Answer &answer)>;
+
+    void withRegion(const QString &bucket, std::function<void(const QByteArray &region)> next);
+    // Sends `request`; an answer that names another region is retried there once.
+    void sendInRegion(Request request, QIODevice *sink, bool retried);
+    void send(const Request &request, QIODevice *sink, Done done);
+    void finishRefused(const Answer &answer);
+    void onMetaData();
+    void onReadyRead();
+    // Reads what has arrived into the sink or the answer; false once the request is aborted.
+    bool consume(QNetworkReply &reply);
+    void onFinished();
+    void abortWith(const QString &error);
+    void finish(const QString &error);
+    [[nodiscard]] bool begin();
+
+    const Endpoint _endpoint;
+    QString _host; // the endpoint's, unless AWS sent this operation to a regional host
+    const QString _accessKey;
+    QString _secretKey;
+    const S3Transport _transport;
+    QSslConfiguration _ssl;
+    QNetworkAccessManager _manager;
+    QTimer _deadline;
+    QTimer _headerDeadline;
+
+    bool _busy = false;
+    QPointer<QNetworkReply> _reply;
+    QIODevice *_sink = nullptr;
+    Done _done;
+    QByteArray _answer;
+    qint64 _received = 0;
+    int _status = 0;
+    QString _abortReason;
+};
+
+} // namespace tarnel::s3

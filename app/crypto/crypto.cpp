@@ -1,0 +1,147 @@
+#include "crypto.h"
+
+#include "aes_ctr.h"
+#include "base64.h"
+#include "clock.h"
+#include "notifier.h"
+#include "password_singleton.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <stdexcept>
+
+namespace tarnel {
+
+namespace {
+
+constexpr int kBlock = 16;
+
+// Wipes the derived key when it goes out of scope.
+class Key
+{
+public:
+    explicit Key(const QString &password) : _bytes(Crypto::generateMd5(password).toLatin1()) {}
+    ~Key() { OPENSSL_cleanse(_bytes.data(), static_cast<std::size_t>(_bytes.size())); }
+    Key(const Key &) = delete;
+    Key &operator=(const Key &) = delete;
+
+    [[nodiscard]] const QByteArray &bytes() const { return _bytes; }
+
+private:
+    QByteArray _bytes;
+};
+
+QByteArray pad(QByteArray data)
+{
+    const auto n = static_cast<char>(kBlock - data.size() % kBlock);
+    data.append(n, n);
+    return data;
+}
+
+bool unpad(QByteArray &data)
+{
+    if (data.isEmpty())
+        return false;
+    const auto n = static_cast<unsigned char>(data.back());
+    if (n < 1 || n > kBlock || n > data.size())
+        return false;
+    for (qsizetype i = data.size() - n; i < data.size(); ++i) {
+        if (static_cast<unsigned char>(data[i]) != n)
+            return false;
+    }
+    data.chop(n);
+    return true;
+}
+
+} // namespace
+
+Crypto::Crypto(const PasswordSingleton &current, Notifier &notifier, const Clock &clock)
+    : _current(current), _notifier(notifier), _clock(clock)
+{}
+
+QString Crypto::generateMd5(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(utf8.constData(), static_cast<std::size_t>(utf8.size()), digest, &length,
+                   EVP_md5(), nullptr) != 1)
+        throw std::runtime_error("MD5 unavailable");
+    const QByteArray hex =
+        QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length)).toHex();
+    OPENSSL_cleanse(digest, sizeof digest);
+    return QString::fromLatin1(hex);
+}
+
+const QString &Crypto::resolve(const QString &password) const
+{
+    return password.isEmpty() ? _current.password() : password;
+}
+
+QString Crypto::encrypt(const QString &plain, const QString &password) const
+{
+    const Key key(resolve(password));
+    return base64::encode(aes_ctr::apply(key.bytes(), pad(plain.toUtf8())));
+}
+
+QString Crypto::decrypt(const QString &envelope, const QString &password, bool report) const
+{
+    const auto fail = [&] {
+        if (report)
+            _notifier.message(QCoreApplication::translate(
+                "Crypto", "Decryption failed, possibly incorrect password."));
+        return QString();
+    };
+    try {
+        const auto cipher = base64::decode(envelope);
+        if (!cipher || cipher->isEmpty() || cipher->size() % kBlock != 0)
+            return fail();
+        const Key key(resolve(password));
+        QByteArray plain = aes_ctr::apply(key.bytes(), *cipher);
+        if (!unpad(plain))
+            return fail();
+        QString text = QString::fromUtf8(plain);
+        OPENSSL_cleanse(plain.data(), static_cast<std::size_t>(plain.size()));
+        if (report)
+            _notifier.message(QCoreApplication::translate("Crypto", "Decryption was successful"));
+        return text;
+    } catch (const std::exception &) {
+        return fail();
+    }
+}
+
+QString Crypto::localTimestamp(qint64 unixMicros)
+{
+    const qint64 millis = unixMicros >= 0 ? unixMicros / 1000 : (unixMicros - 999) / 1000;
+    const qint64 micros = unixMicros - millis * 1000;
+    QString text = QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime)
+                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (micros != 0)
+        text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+QString Crypto::setupPasswordPin(const QString &pin) const
+{
+    nlohmann::ordered_json token;
+    token["status"] = "ok";
+    token["solt"] = localTimestamp(_clock.nowMicros()).toStdString();
+    return encrypt(QString::fromStdString(token.dump()), pin);
+}
+
+bool Crypto::decryptPasswordPin(const QString &pin, const QString &token) const
+{
+    const QString plain = decrypt(token, pin, false);
+    if (plain.isEmpty())
+        return false;
+    const auto parsed = nlohmann::json::parse(plain.toStdString(), nullptr, false);
+    if (!parsed.is_object())
+        return false;
+    const auto status = parsed.find("status");
+    return status != parsed.end() && status->is_string() && status->get<std::string>() == "ok";
+}
+
+} // namespace tarnel

@@ -1,0 +1,59 @@
+#include "main.h"
+
+#include "app_backup.h"
+#include "app_context.h"
+#include "secret_clipboard.h"
+#include "qml_context.h"
+
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QUrl>
+#include <memory>
+
+// The module is linked in, not loaded: its plugin is registered here, with the routine that
+// installs it.
+Q_IMPORT_QML_PLUGIN(AppPlugin)
+
+namespace tarnel {
+
+void install(QQmlEngine &engine, PlatformServices services)
+{
+    // A second install starts from a clean context.
+    const std::unique_ptr<AppContext> previous(installedContext(&engine));
+    const std::unique_ptr<SecretClipboard> previousClipboard(
+        engine.findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly));
+    auto *const context = new AppContext(std::move(services), &engine);
+    // Transfers belong to the program, not to the screen that starts them.
+    new AppBackup(*context);
+    // Ends with the engine, taking a code still on the clipboard with it.
+    new SecretClipboard(SecretClipboard::kForgetAfter, &engine);
+    // The module's qmldir and QML files live in the library's resources.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    // The style is fixed once per process, before the first engine loads any control.
+    if (QQuickStyle::name().isEmpty())
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    // A small, mostly still window: the software renderer repaints only what changed (the
+    // countdown) and loads no GL driver, which saves memory and wake-up time all day in the tray.
+    // A renderer named in the environment still wins. Chosen once per process, before any window.
+    [[maybe_unused]] static const bool rendererChosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+            qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    // The program speaks English (United States) only.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+bool main(QQmlApplicationEngine &engine, PlatformServices services)
+{
+    install(engine, std::move(services));
+    engine.load(QUrl(QStringLiteral("qrc:/App/MyApp.qml")));
+    return !engine.rootObjects().isEmpty();
+}
+
+} // namespace tarnel

@@ -1,0 +1,122 @@
+#include "option_screen_qml.h"
+
+#include "app_backup.h"
+#include "app_context.h"
+#include "s3storage.h"
+#include "my_local_storage.h"
+#include "session_qml.h"
+#include "qml_context.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr auto kCloudKey = "s3storagedata";
+
+} // namespace
+
+OptionScreenQml::OptionScreenQml(QObject *parent) : QObject(parent) {}
+
+AppBackup *OptionScreenQml::backups() const
+{
+    return _context != nullptr ? AppBackup::of(*_context) : nullptr;
+}
+
+void OptionScreenQml::endCloudTransfers()
+{
+    if (AppBackup *const backup = backups())
+        backup->cloud().cancel();
+}
+
+void OptionScreenQml::classBegin()
+{
+    _context = contextOf(*this);
+}
+
+void OptionScreenQml::componentComplete()
+{
+    if (AppBackup *const backup = backups()) {
+        connect(&backup->cloud(), &CloudBackup::exportFinished, this,
+                &OptionScreenQml::cloudFinished);
+        connect(&backup->cloud(), &CloudBackup::importFinished, this,
+                &OptionScreenQml::cloudFinished);
+    }
+}
+
+void OptionScreenQml::backupExport(const QString &password)
+{
+    if (AppBackup *const backup = backups())
+        backup->local().backupExport(password);
+}
+
+void OptionScreenQml::backupImport(const QString &password)
+{
+    if (AppBackup *const backup = backups())
+        backup->local().backupImport(password);
+}
+
+QStringList OptionScreenQml::storedCloudFields() const
+{
+    const AppBackup *const backup = backups();
+    if (backup == nullptr)
+        return {};
+    const auto stored = _context->settings().read(kCloudKey);
+    if (!stored)
+        return {};
+    return S3storageModel::fromJson(*stored, backup->crypto()).formFields();
+}
+
+S3storageModel OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
+                                                   const QString &secret,
+                                                   const QString &bucket) const
+{
+    S3storageModel record{url, access, secret, bucket};
+    if (const AppBackup *const backup = backups())
+        _context->settings().write(kCloudKey, record.toJson(backup->crypto()));
+    return record;
+}
+
+void OptionScreenQml::exportToCloud(const QString &url, const QString &access,
+                                    const QString &secret, const QString &bucket,
+                                    const QString &password)
+{
+    if (AppBackup *const backup = backups())
+        backup->cloud().exportToCloud(storeCloudSettings(url, access, secret, bucket), password);
+}
+
+void OptionScreenQml::importFromCloud(const QString &url, const QString &access,
+                                      const QString &secret, const QString &bucket,
+                                      const QString &password)
+{
+    if (AppBackup *const backup = backups())
+        backup->cloud().importFromCloud(storeCloudSettings(url, access, secret, bucket), password);
+}
+
+void OptionScreenQml::dataDelete()
+{
+    if (_context == nullptr)
+        return;
+    // A transfer still running would write into what is being removed.
+    endCloudTransfers();
+    removeAccounts();
+}
+
+void OptionScreenQml::removeAccounts()
+{
+    _context->documents().removeAll();
+    _context->authData().clear();
+    _context->services().notifier->message(tr("Removal successful"));
+}
+
+void OptionScreenQml::removeAllData()
+{
+    if (_context == nullptr)
+        return;
+    endCloudTransfers();
+    MyLocalStorage(_context->settings()).clearAll();
+    removeAccounts();
+    // The lock's own end of the transfers finds none running by now.
+    SessionQml::logout(*_context, *this);
+}
+
+} // namespace tarnel

@@ -1,0 +1,113 @@
+#include "pin_screen_qml.h"
+
+#include "app_context.h"
+#include "bio.h"
+#include "crypto.h"
+#include "my_local_storage.h"
+#include "qml_context.h"
+
+#include <QPointer>
+
+namespace tarnel {
+
+PinScreenQml::PinScreenQml(QObject *parent) : QObject(parent) {}
+
+PinScreenQml::~PinScreenQml()
+{
+    // A read asks on behalf of this screen alone.
+    if (_bio)
+        _bio->cancelRead();
+}
+
+void PinScreenQml::classBegin()
+{
+    _context = contextOf(*this);
+    if (_context == nullptr)
+        return;
+    // Loading starts with the first user of the store; the panel follows every change.
+    connect(&_context->settings(), &KeyValueStore::changed, this, &PinScreenQml::settingsChanged);
+    const PlatformServices &services = _context->services();
+    _bio = std::make_shared<Bio>(QLatin1String(Bio::kDefaultName), *services.secureStorage,
+                                 *services.biometrics, *services.notifier, _context->settings(),
+                                 *services.clock);
+}
+
+void PinScreenQml::componentComplete()
+{
+    if (_bio)
+        _bio->init();
+}
+
+bool PinScreenQml::ready() const
+{
+    return _context != nullptr && MyLocalStorage(_context->settings()).getReady();
+}
+
+std::optional<QString> PinScreenQml::token() const
+{
+    if (!ready())
+        return std::nullopt;
+    return MyLocalStorage(_context->settings()).getEncodePass();
+}
+
+bool PinScreenQml::registering() const
+{
+    return !token();
+}
+
+bool PinScreenQml::bioEnabled() const
+{
+    return _context != nullptr && MyLocalStorage(_context->settings()).getEnableBio();
+}
+
+void PinScreenQml::registerPin(const QString &pin, const QString &retry)
+{
+    if (_context == nullptr)
+        return;
+    const PlatformServices &services = _context->services();
+    if (pin != retry) {
+        services.notifier->alert(tr("Password mismatch!"));
+        return;
+    }
+    const Crypto crypto(_context->password(), *services.notifier, *services.clock);
+    MyLocalStorage(_context->settings()).setEncodePass(crypto.setupPasswordPin(pin));
+    _context->password().setPassword(pin);
+    // The home screen replaces this one at once; the write goes on and keeps the entry alive.
+    _bio->write(pin, [keep = _bio](bool) {});
+    unlock();
+}
+
+void PinScreenQml::login(const QString &pin)
+{
+    if (_context == nullptr)
+        return;
+    const PlatformServices &services = _context->services();
+    const Crypto crypto(_context->password(), *services.notifier, *services.clock);
+    if (!crypto.decryptPasswordPin(pin, token().value_or(QString()))) {
+        services.notifier->alert(tr("Password incorrect!"));
+        return;
+    }
+    services.notifier->message(tr("Unlocked successfully!"));
+    _context->password().setPassword(pin);
+    unlock();
+}
+
+void PinScreenQml::readBio()
+{
+    if (!_bio)
+        return;
+    _bio->read([self = QPointer<PinScreenQml>(this)](std::optional<QString> pin) {
+        if (self && pin)
+            self->login(*pin);
+    });
+}
+
+void PinScreenQml::unlock()
+{
+    // A fingerprint read still waiting belongs to this screen: its prompt goes now, not when
+    // the screen is destroyed after the transition.
+    _bio->cancelRead();
+    emit unlocked();
+}
+
+} // namespace tarnel

@@ -1,0 +1,190 @@
+#include "qr_import_qml.h"
+
+#include "account_tools.h"
+#include "app_context.h"
+#include "account_batch.h"
+#include "otp_link.h"
+#include "qml_context.h"
+#include "qr_image.h"
+#include "screen_capture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tarnel {
+
+QrImportQml::QrImportQml(QObject *parent) : QObject(parent)
+{
+    connect(&_reading, &QFutureWatcher<QrFindings>::finished, this, [this] {
+        setBusy(false);
+        if (_reading.future().resultCount() > 0)
+            present(_reading.result());
+    });
+}
+
+QrImportQml::~QrImportQml()
+{
+    // A reading still running finishes on its own; its result is dropped with the watcher.
+    _reading.disconnect(this);
+    bringWindowBack();
+}
+
+void QrImportQml::classBegin()
+{
+    _context = contextOf(*this);
+}
+
+void QrImportQml::componentComplete()
+{
+    if (_context == nullptr)
+        return;
+    _accounts = std::make_unique<AccountTools>(*_context);
+    _capture = new ScreenCapture(this);
+    connect(_capture, &ScreenCapture::captured, this, [this](const QList<QImage> &screens) {
+        bringWindowBack();
+        read([screens] { return findAccounts(readQrTextsOnScreens(screens)); });
+    });
+    connect(_capture, &ScreenCapture::failed, this, [this](bool cancelled) {
+        bringWindowBack();
+        setBusy(false);
+        if (!cancelled)
+            notify(tr("The screen could not be captured"));
+    });
+}
+
+QStringList QrImportQml::imageFilters()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    return {tr("Images (%1)").arg(patterns.join(u' '))};
+}
+
+void QrImportQml::scanScreen(QWindow *window)
+{
+    if (_busy || _capture == nullptr)
+        return;
+    setBusy(true);
+    if (window != nullptr && window->isVisible()) {
+        _hiddenWindow = window;
+        window->hide();
+    }
+    _capture->capture();
+}
+
+void QrImportQml::openImage(const QUrl &file)
+{
+    if (_busy)
+        return;
+    if (!file.isLocalFile()) {
+        notify(tr("The image cannot be read"));
+        return;
+    }
+    setBusy(true);
+    read([path = file.toLocalFile()] {
+        const std::optional<std::vector<QString>> texts = readQrTextsInFile(path);
+        return texts ? findAccounts(*texts) : QrFindings{QrFindings::Kind::Unreadable, {}};
+    });
+}
+
+void QrImportQml::paste()
+{
+    if (_busy)
+        return;
+    const QMimeData *const data = QGuiApplication::clipboard()->mimeData();
+    if (data != nullptr && data->hasImage()) {
+        const auto image = qvariant_cast<QImage>(data->imageData());
+        setBusy(true);
+        read([image] { return findAccounts(readQrTexts(image)); });
+        return;
+    }
+    const QString text = data != nullptr ? data->text().trimmed() : QString();
+    present(text.isEmpty() ? QrFindings{} : findAccounts({text}));
+}
+
+QVariantMap QrImportQml::linkFields(const QString &text)
+{
+    const std::optional<OtpAccount> link = parseOtpLink(text.trimmed());
+    if (!link)
+        return {};
+    if (link->refusal != OtpAccount::Refusal::None) {
+        notify(refusalNotice(link->refusal));
+        return {};
+    }
+    return {{QStringLiteral("secret"), link->secret},
+            {QStringLiteral("issuer"), link->issuer},
+            {QStringLiteral("account"), link->account}};
+}
+
+bool QrImportQml::addChosen()
+{
+    if (!_accounts)
+        return false;
+    const bool added = addAccounts(_found.chosenAccounts(), _context->documents(),
+                                   _accounts->records, *_context->services().clock);
+    notify(added ? tr("Import completed successfully!") : tr("Error: Unknown exception"));
+    _found.clear();
+    return added;
+}
+
+void QrImportQml::setBusy(bool busy)
+{
+    if (_busy == busy)
+        return;
+    _busy = busy;
+    emit busyChanged();
+}
+
+void QrImportQml::read(std::function<QrFindings()> work)
+{
+    setBusy(true);
+    _reading.setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void QrImportQml::present(const QrFindings &findings)
+{
+    switch (findings.kind) {
+    case QrFindings::Kind::Unreadable:
+        notify(tr("The image cannot be read"));
+        return;
+    case QrFindings::Kind::NoCode:
+        notify(tr("No QR code found"));
+        return;
+    case QrFindings::Kind::NotAuthenticator:
+        notify(tr("Not an authenticator QR code"));
+        return;
+    case QrFindings::Kind::Single: {
+        const OtpAccount &account = findings.accounts.front();
+        if (account.refusal != OtpAccount::Refusal::None)
+            notify(refusalNotice(account.refusal));
+        else
+            emit accountFound(account.secret, account.issuer, account.account);
+        return;
+    }
+    case QrFindings::Kind::List:
+        _found.setAccounts(findings.accounts);
+        emit listFound();
+        return;
+    }
+}
+
+void QrImportQml::bringWindowBack()
+{
+    if (!_hiddenWindow)
+        return;
+    _hiddenWindow->show();
+    _hiddenWindow->raise();
+    _hiddenWindow->requestActivate();
+    _hiddenWindow.clear();
+}
+
+void QrImportQml::notify(const QString &text) const
+{
+    if (_context != nullptr)
+        _context->services().notifier->message(text);
+}
+
+} // namespace tarnel

@@ -1,0 +1,89 @@
+#include "secret_clipboard.h"
+
+#include "wipe.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQmlEngine>
+#include <memory>
+
+namespace tarnel {
+
+namespace {
+
+QClipboard *systemClipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
+               ? QGuiApplication::clipboard()
+               : nullptr;
+}
+
+} // namespace
+
+SecretClipboard::SecretClipboard(std::chrono::milliseconds forgetAfter, QObject *parent)
+    : QObject(parent)
+{
+    _forgetTimer.setSingleShot(true);
+    _forgetTimer.setInterval(forgetAfter);
+    connect(&_forgetTimer, &QTimer::timeout, this, &SecretClipboard::forget);
+    if (QCoreApplication::instance() != nullptr)
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &SecretClipboard::forget);
+}
+
+SecretClipboard::~SecretClipboard()
+{
+    forget();
+}
+
+void SecretClipboard::copy(const QString &secret)
+{
+    QClipboard *const clipboard = systemClipboard();
+    if (clipboard == nullptr)
+        return;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(secret);
+    data->setData(QLatin1String(kHintType), QByteArrayLiteral("secret"));
+    clipboard->setMimeData(data.release());
+    _copied = secret;
+    _forgetTimer.start();
+}
+
+void SecretClipboard::forget()
+{
+    _forgetTimer.stop();
+    if (_copied.isEmpty())
+        return;
+    QClipboard *const clipboard = systemClipboard();
+    if (clipboard != nullptr && clipboard->text() == _copied) {
+        clipboard->clear();
+        // Some compositors ignore a change from a window without focus.
+        if (clipboard->text() == _copied)
+            return clearAtNextFocus();
+    }
+    disconnect(_atFocus);
+    _atFocus = {};
+    wipe(_copied);
+}
+
+void SecretClipboard::clearAtNextFocus()
+{
+    if (_atFocus)
+        return;
+    _atFocus = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                       [this](Qt::ApplicationState state) {
+                           if (state == Qt::ApplicationActive)
+                               forget();
+                       });
+}
+
+SecretClipboard *SecretClipboard::of(const QObject *qmlObject)
+{
+    const QQmlEngine *const engine = qmlEngine(qmlObject);
+    if (engine == nullptr)
+        return nullptr;
+    return engine->findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace tarnel
