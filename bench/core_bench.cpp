@@ -1,8 +1,8 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "totp.h"
-#include "crypto.h"
-#include "password_singleton.h"
+#include "envelope.h"
+#include "pin_holder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +33,10 @@ BENCHMARK(BM_CodeOfAnAccount);
 
 static void BM_EncryptDecrypt200(benchmark::State &state)
 {
-    PasswordSingleton current;
+    PinHolder current;
     test::FakeNotifier notifier;
     test::FakeClock clock;
-    const Crypto crypto(current, notifier, clock);
+    const Envelope crypto(current, notifier, clock);
     const QString record = QString(200, u'r');
     const QString password = QStringLiteral("1234");
     for (auto _ : state) {

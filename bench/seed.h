@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app_context.h"
-#include "ext_authdata.h"
-#include "crypto.h"
+#include "account_store.h"
+#include "envelope.h"
 #include "clock.h"
 #include "notifier.h"
 #include "random_source.h"
@@ -18,13 +18,13 @@ namespace tarnel::bench {
 inline bool seed(AppContext &context, const QString &pin, int count)
 {
     const PlatformServices &services = context.services();
-    context.password().setPassword(pin);
-    const Crypto crypto(context.password(), *services.notifier, *services.clock);
-    ExtAuthData records(context.documents(), crypto, *services.random, *services.clock);
+    context.pin().setPin(pin);
+    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
+    AccountStore records(context.documents(), crypto, *services.random, *services.clock);
     std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
     for (int i = 0; i < count; ++i)
         documents.push_back(*records.document(
-            AuthData::create(QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0')),
+            AccountRecord::create(QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0')),
                              QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
                              QStringLiteral("me%1").arg(i), 0)));
     if (static_cast<int>(context.documents().writeAll(documents)) != count)

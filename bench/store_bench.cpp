@@ -1,9 +1,9 @@
 #include "app_context.h"
 #include "fake_services.h"
-#include "ext_authdata.h"
-#include "crypto.h"
+#include "account_store.h"
+#include "envelope.h"
 #include "home_list_model.h"
-#include "import_export.h"
+#include "backup_file.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -17,12 +17,12 @@ struct Filled
 {
     explicit Filled(int count)
     {
-        context.password().setPassword(QStringLiteral("1234"));
+        context.pin().setPin(QStringLiteral("1234"));
         std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
         for (int i = 0; i < count; ++i) {
             const QString id = QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0'));
             documents.push_back(*records.document(
-                AuthData::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
+                AccountRecord::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
                                  QStringLiteral("user%1@example.com").arg(i), 0)));
         }
         context.documents().writeAll(documents);
@@ -30,9 +30,9 @@ struct Filled
 
     test::FakeServices fakes;
     AppContext context{fakes.services()};
-    Crypto crypto{context.password(), *fakes.notifier, *fakes.clock};
-    ExtAuthData records{context.documents(), crypto, *fakes.random, *fakes.clock};
-    ImportExport backup{context.documents(), context.folder(), crypto, records,
+    Envelope crypto{context.pin(), *fakes.notifier, *fakes.clock};
+    AccountStore records{context.documents(), crypto, *fakes.random, *fakes.clock};
+    BackupFile backup{context.documents(), context.folder(), crypto, records,
                         *fakes.notifier,     *fakes.clock};
 };
 
@@ -42,13 +42,13 @@ static void BM_ReadBack1000(benchmark::State &state)
 {
     Filled filled(1000);
     for (auto _ : state) {
-        filled.context.authData().clear();
+        filled.context.accounts().clear();
         const auto all = filled.context.documents().readAll().documents;
         for (const auto &[path, document] : all->items()) {
             if (auto record = filled.records.readBack(document))
-                filled.context.authData().insert(std::move(*record));
+                filled.context.accounts().insert(std::move(*record));
         }
-        benchmark::DoNotOptimize(filled.context.authData().authDataMap().size());
+        benchmark::DoNotOptimize(filled.context.accounts().records().size());
     }
 }
 BENCHMARK(BM_ReadBack1000)->Unit(benchmark::kMillisecond);
@@ -75,7 +75,7 @@ BENCHMARK(BM_Import1000)->Unit(benchmark::kMillisecond);
 static void BM_HomeTick1000(benchmark::State &state)
 {
     Filled filled(1000);
-    HomeListModel model(filled.context.authData(), filled.context.documents(), filled.records,
+    HomeListModel model(filled.context.accounts(), filled.context.documents(), filled.records,
                         *filled.fakes.clock);
     model.start();
     for (int i = 0; i < 5; ++i)

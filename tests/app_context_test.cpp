@@ -11,7 +11,7 @@ TEST(AppContext, StartsLockedAndRefusesMissingServices)
 {
     test::FakeServices fakes;
     AppContext context(fakes.services());
-    EXPECT_TRUE(context.password().password().isEmpty());
+    EXPECT_TRUE(context.pin().pin().isEmpty());
 
     PlatformServices partial = fakes.services();
     partial.clock.reset();

@@ -10,7 +10,7 @@ namespace tarnel {
 
 namespace {
 
-std::unique_ptr<s3::S3Client> clientFor(const S3storageModel &record, const S3Transport &transport)
+std::unique_ptr<s3::S3Client> clientFor(const CloudSettings &record, const S3Transport &transport)
 {
     return s3::S3Client::create(record.url.value_or(QString()), record.access.value_or(QString()),
                                 record.secret.value_or(QString()), transport);
@@ -42,7 +42,7 @@ QString CloudBackup::backupPath() const
     return _folder.backupPath();
 }
 
-void CloudBackup::exportToCloud(const S3storageModel &record, const QString &password)
+void CloudBackup::exportToCloud(const CloudSettings &record, const QString &password)
 {
     const auto done = [this] {
         QMetaObject::invokeMethod(
@@ -65,7 +65,7 @@ void CloudBackup::exportToCloud(const S3storageModel &record, const QString &pas
                               backupPath());
 }
 
-void CloudBackup::importFromCloud(const S3storageModel &record, const QString &password)
+void CloudBackup::importFromCloud(const CloudSettings &record, const QString &password)
 {
     const auto done = [this] {
         QMetaObject::invokeMethod(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "s3storage.h"
+#include "cloud_settings.h"
 #include "platform_services.h"
 #include "documents_folder.h"
 
@@ -37,11 +37,11 @@ public:
     [[nodiscard]] QString backupPath() const;
 
     // Local export, then upload: "Export completed successfully!" or "Export error!".
-    void exportToCloud(const S3storageModel &record, const QString &password);
+    void exportToCloud(const CloudSettings &record, const QString &password);
     // Download, then local import. The backup file is replaced only by a whole download that
     // is a backup under the password; otherwise it keeps its bytes. A failed download shows
     // nothing.
-    void importFromCloud(const S3storageModel &record, const QString &password);
+    void importFromCloud(const CloudSettings &record, const QString &password);
     // Ends every running transfer without a word, and wipes the passwords they held. Nothing
     // is written for them afterwards, and their finished signals do not come.
     void cancel();

@@ -4,14 +4,14 @@
 
 namespace tarnel {
 
-AccountListModel::AccountListModel(AuthDataSingleton &accounts, const Clock &clock, QObject *parent)
+AccountListModel::AccountListModel(AccountMap &accounts, const Clock &clock, QObject *parent)
     : QAbstractListModel(parent), _accounts(accounts), _clock(clock)
 {
-    for (const auto &record : _accounts.authDataMap())
+    for (const auto &record : _accounts.records())
         _rows.push_back({record, std::nullopt});
-    connect(&_accounts, &AuthDataSingleton::inserted, this, &AccountListModel::onInserted);
-    connect(&_accounts, &AuthDataSingleton::removed, this, &AccountListModel::onRemoved);
-    connect(&_accounts, &AuthDataSingleton::cleared, this, &AccountListModel::onCleared);
+    connect(&_accounts, &AccountMap::inserted, this, &AccountListModel::onInserted);
+    connect(&_accounts, &AccountMap::removed, this, &AccountListModel::onRemoved);
+    connect(&_accounts, &AccountMap::cleared, this, &AccountListModel::onCleared);
 }
 
 AccountListModel::~AccountListModel() = default;
@@ -25,7 +25,7 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const AuthData &record = *_rows[static_cast<std::size_t>(index.row())].record;
+    const AccountRecord &record = *_rows[static_cast<std::size_t>(index.row())].record;
     switch (role) {
     case IdRole:
         return record.id.value_or(QString());
@@ -54,7 +54,7 @@ QString AccountListModel::codeAt(int row) const
         return QStringLiteral("000000");
     const Row &at = _rows[static_cast<std::size_t>(row)];
     if (!at.code)
-        at.code.emplace(at.record->title.value_or(QString()));
+        at.code.emplace(at.record->secret.value_or(QString()));
     return at.code->codeAt(_clock.nowMicros());
 }
 
@@ -69,7 +69,7 @@ void AccountListModel::onInserted(qsizetype index)
     const int row = static_cast<int>(index);
     beginInsertRows({}, row, row);
     _rows.insert(_rows.begin() + index,
-                 {_accounts.authDataMap()[static_cast<std::size_t>(index)], std::nullopt});
+                 {_accounts.records()[static_cast<std::size_t>(index)], std::nullopt});
     endInsertRows();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "totp.h"
-#include "auth_data_singleton.h"
+#include "account_map.h"
 
 #include <QAbstractListModel>
 #include <optional>
@@ -21,7 +21,7 @@ class AccountListModel : public QAbstractListModel
 public:
     enum Role { IdRole = Qt::UserRole + 1, IssuerRole, AccountRole, CodeRole };
 
-    AccountListModel(AuthDataSingleton &accounts, const Clock &clock, QObject *parent = nullptr);
+    AccountListModel(AccountMap &accounts, const Clock &clock, QObject *parent = nullptr);
     ~AccountListModel() override;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
@@ -36,7 +36,7 @@ public:
 private:
     struct Row
     {
-        AuthDataSingleton::Record record;
+        AccountMap::Record record;
         // The prepared key, made when the code is first asked. It lives in the row, so it goes
         // with its record.
         mutable std::optional<totp::CodeSource> code;
@@ -46,7 +46,7 @@ private:
     void onRemoved(qsizetype index);
     void onCleared();
 
-    AuthDataSingleton &_accounts;
+    AccountMap &_accounts;
     const Clock &_clock;
     // A copy of the map's order: the map has already changed when it signals, and the views
     // must still read a row that is being removed.

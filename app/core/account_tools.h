@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app_context.h"
-#include "ext_authdata.h"
-#include "crypto.h"
+#include "account_store.h"
+#include "envelope.h"
 
 namespace tarnel {
 
@@ -11,13 +11,13 @@ namespace tarnel {
 struct AccountTools
 {
     explicit AccountTools(AppContext &context)
-        : crypto(context.password(), *context.services().notifier, *context.services().clock),
+        : crypto(context.pin(), *context.services().notifier, *context.services().clock),
           records(context.documents(), crypto, *context.services().random,
                   *context.services().clock)
     {}
 
-    Crypto crypto;
-    ExtAuthData records;
+    Envelope crypto;
+    AccountStore records;
 };
 
 } // namespace tarnel

@@ -2,7 +2,7 @@
 
 #include "account_tools.h"
 #include "cloud_backup.h"
-#include "import_export.h"
+#include "backup_file.h"
 
 #include <QObject>
 
@@ -25,13 +25,13 @@ public:
     // The backups of the program that the context belongs to; null when none was made.
     [[nodiscard]] static AppBackup *of(const AppContext &context);
 
-    [[nodiscard]] ImportExport &local() { return _local; }
+    [[nodiscard]] BackupFile &local() { return _local; }
     [[nodiscard]] CloudBackup &cloud() { return _cloud; }
-    [[nodiscard]] const Crypto &crypto() const { return _accounts.crypto; }
+    [[nodiscard]] const Envelope &crypto() const { return _accounts.crypto; }
 
 private:
     AccountTools _accounts;
-    ImportExport _local;
+    BackupFile _local;
     CloudBackup _cloud;
 };
 

@@ -2,8 +2,8 @@
 
 #include "notice_queue.h"
 #include "platform_services.h"
-#include "auth_data_singleton.h"
-#include "password_singleton.h"
+#include "account_map.h"
+#include "pin_holder.h"
 #include "document_store.h"
 #include "documents_folder.h"
 #include "key_value_store.h"
@@ -28,8 +28,8 @@ public:
     ~AppContext() override;
 
     [[nodiscard]] const PlatformServices &services() const { return _services; }
-    [[nodiscard]] PasswordSingleton &password() { return _password; }
-    [[nodiscard]] AuthDataSingleton &authData() { return _authData; }
+    [[nodiscard]] PinHolder &pin() { return _pin; }
+    [[nodiscard]] AccountMap &accounts() { return _accounts; }
     [[nodiscard]] const DocumentsFolder &folder() const { return *_folder; }
     [[nodiscard]] DocumentStore &documents() { return *_documents; }
     // Made at first use; loading the file starts then.
@@ -44,8 +44,8 @@ signals:
 private:
     PlatformServices _services;
     std::shared_ptr<NoticeQueue> _notices;
-    PasswordSingleton _password;
-    AuthDataSingleton _authData;
+    PinHolder _pin;
+    AccountMap _accounts;
     std::unique_ptr<DocumentsFolder> _folder;
     std::unique_ptr<DocumentStore> _documents;
     std::unique_ptr<KeyValueStore> _settings;

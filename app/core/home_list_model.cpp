@@ -1,6 +1,6 @@
 #include "home_list_model.h"
 
-#include "ext_authdata.h"
+#include "account_store.h"
 #include "clock.h"
 #include "document_store.h"
 
@@ -8,8 +8,8 @@
 
 namespace tarnel {
 
-HomeListModel::HomeListModel(AuthDataSingleton &accounts, DocumentStore &store,
-                             ExtAuthData &records, const Clock &clock, QObject *parent)
+HomeListModel::HomeListModel(AccountMap &accounts, DocumentStore &store,
+                             AccountStore &records, const Clock &clock, QObject *parent)
     : QSortFilterProxyModel(parent), _source(accounts, clock), _accounts(accounts), _store(store),
       _records(records), _clock(clock), _empty(_source.rowCount() == 0)
 {
@@ -94,9 +94,9 @@ QString HomeListModel::codeAt(int row) const
 
 bool HomeListModel::remove(const QString &id)
 {
-    const auto found = std::find_if(_accounts.authDataMap().begin(), _accounts.authDataMap().end(),
+    const auto found = std::find_if(_accounts.records().begin(), _accounts.records().end(),
                                     [&id](const auto &record) { return record->id == id; });
-    if (found == _accounts.authDataMap().end())
+    if (found == _accounts.records().end())
         return false;
     _records.remove(**found);
     return _accounts.remove(id);

@@ -11,7 +11,7 @@ namespace tarnel {
 class Clock;
 class DocumentWatch;
 class DocumentStore;
-class ExtAuthData;
+class AccountStore;
 
 // The home screen's list: the accounts of authDataMap whose issuer holds the search text, their
 // current codes, and the countdown to the next 30-second step. Fed by the account folder's
@@ -33,7 +33,7 @@ public:
     // Before the first tick: the countdown is hidden and codes are drawn as not urgent.
     static constexpr int kBeforeFirstTick = 31;
 
-    HomeListModel(AuthDataSingleton &accounts, DocumentStore &store, ExtAuthData &records,
+    HomeListModel(AccountMap &accounts, DocumentStore &store, AccountStore &records,
                   const Clock &clock, QObject *parent = nullptr);
     ~HomeListModel() override;
 
@@ -76,9 +76,9 @@ private:
     void updateEmpty();
 
     AccountListModel _source;
-    AuthDataSingleton &_accounts;
+    AccountMap &_accounts;
     DocumentStore &_store;
-    ExtAuthData &_records;
+    AccountStore &_records;
     const Clock &_clock;
     std::unique_ptr<DocumentWatch> _watch;
     QTimer _timer;

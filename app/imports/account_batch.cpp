@@ -1,20 +1,20 @@
 #include "account_batch.h"
 
-#include "ext_authdata.h"
+#include "account_store.h"
 #include "clock.h"
 #include "document_store.h"
 
 namespace tarnel {
 
 bool addAccounts(const std::vector<OtpAccount> &accounts, DocumentStore &store,
-                 ExtAuthData &records, const Clock &clock)
+                 AccountStore &records, const Clock &clock)
 {
     std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
     documents.reserve(accounts.size());
     for (const OtpAccount &account : accounts) {
         if (account.refusal != OtpAccount::Refusal::None)
             continue;
-        const AuthData record = AuthData::create(records.getNewID(), account.secret, account.issuer,
+        const AccountRecord record = AccountRecord::create(records.getNewID(), account.secret, account.issuer,
                                                  account.account, clock.nowMicros());
         auto document = records.document(record);
         if (!document)

@@ -1,6 +1,6 @@
 #include "bio.h"
 
-#include "my_local_storage.h"
+#include "pin_settings.h"
 #include "biometric_check.h"
 #include "clock.h"
 #include "notifier.h"
@@ -23,14 +23,9 @@ Bio::~Bio()
     cancelRead();
 }
 
-void Bio::_checkAuthenticate(std::function<void(std::optional<CanAuthenticate>)> done)
-{
-    _check.canAuthenticate(std::move(done));
-}
-
 void Bio::init(std::function<void()> done)
 {
-    _checkAuthenticate([this, alive = _alive, done = std::move(done)](auto answer) {
+    _check.canAuthenticate([this, alive = _alive, done = std::move(done)](auto answer) {
         if (!*alive)
             return;
         if (answer == CanAuthenticate::Unsupported)
@@ -46,8 +41,7 @@ void Bio::init(std::function<void()> done)
 void Bio::verified(const QString &prompt, std::function<void(Verification)> access)
 {
     const qint64 now = _clock.nowMicros();
-    const qint64 validity = qint64{settings().validitySeconds} * 1000000;
-    if (_verifiedAt && now >= *_verifiedAt && now - *_verifiedAt < validity) {
+    if (_verifiedAt && now >= *_verifiedAt && now - *_verifiedAt < kValidityMicros) {
         access(Verification::Confirmed);
         return;
     }
@@ -81,7 +75,7 @@ void Bio::write(const QString &pin, std::function<void(bool)> done)
                 return;
             const bool stored = status == StorageStatus::Ok;
             if (stored)
-                MyLocalStorage(_settings).setEnableBio();
+                PinSettings(_settings).enableBiometrics();
             finish(stored);
         });
     });

@@ -24,19 +24,8 @@ public:
     static constexpr auto kWritePrompt = QT_TRANSLATE_NOOP("Bio", "Unlock to save data");
     static constexpr auto kReadPrompt = QT_TRANSLATE_NOOP("Bio", "Unlock to access data");
 
-    // The entry's settings, for platforms whose storage applies them itself.
-    struct Settings
-    {
-        // Every read and write goes through verified().
-        bool authenticationRequired = true;
-        // verified() asks no finger again within this time.
-        int validitySeconds = 5;
-        // The checks offer no password: fprintd matches fingers only, LocalAuthentication runs
-        // the biometrics-only policy.
-        bool biometryOnly = true;
-        // init() opens the entry as it is; only a registration's write replaces the PIN.
-        bool forceInit = false;
-    };
+    // Within this time of a confirmed check, the entry is used without asking a finger again.
+    static constexpr qint64 kValidityMicros = 5'000'000;
 
     Bio(QString name, SecureStorage &storage, BiometricCheck &check, Notifier &notifier,
         KeyValueStore &settings, const Clock &clock);
@@ -47,7 +36,6 @@ public:
     // Checks what the machine offers, then opens the entry; an unsupported machine gets the
     // alert and stays closed.
     void init(std::function<void()> done = {});
-    void _checkAuthenticate(std::function<void(std::optional<CanAuthenticate>)> done);
     // Stores the PIN and sets "boolbio"; a cancelled or failed check stores nothing.
     void write(const QString &pin, std::function<void(bool stored)> done = {});
     // The stored PIN; the empty text when the entry is closed or empty or the user cancelled;
@@ -59,7 +47,6 @@ public:
 
     [[nodiscard]] bool isOpen() const { return _open; }
     [[nodiscard]] const QString &name() const { return _name; }
-    [[nodiscard]] static Settings settings() { return {}; }
 
 private:
     // Runs `access` with the check's result, or at once within the validity window.

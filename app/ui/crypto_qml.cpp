@@ -1,7 +1,7 @@
 #include "crypto_qml.h"
 
 #include "app_context.h"
-#include "crypto.h"
+#include "envelope.h"
 #include "qml_context.h"
 
 namespace tarnel {
@@ -11,17 +11,17 @@ void CryptoQml::classBegin()
     _context = contextOf(*this);
 }
 
-std::optional<Crypto> CryptoQml::crypto() const
+std::optional<Envelope> CryptoQml::crypto() const
 {
     if (_context == nullptr)
         return std::nullopt;
     const PlatformServices &services = _context->services();
-    return Crypto(_context->password(), *services.notifier, *services.clock);
+    return Envelope(_context->pin(), *services.notifier, *services.clock);
 }
 
 QString CryptoQml::generateMd5(const QString &text) const
 {
-    return Crypto::generateMd5(text);
+    return Envelope::generateMd5(text);
 }
 
 QString CryptoQml::encrypt(const QString &plain, const QString &password) const

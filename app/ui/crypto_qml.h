@@ -8,7 +8,7 @@
 namespace tarnel {
 
 class AppContext;
-class Crypto;
+class Envelope;
 
 // The envelope for QML: each screen makes its own; all share the context's current password.
 class CryptoQml : public QObject, public QQmlParserStatus
@@ -33,7 +33,7 @@ public:
                                                       const QString &token) const;
 
 private:
-    [[nodiscard]] std::optional<Crypto> crypto() const;
+    [[nodiscard]] std::optional<Envelope> crypto() const;
 
     AppContext *_context = nullptr;
 };

@@ -27,7 +27,7 @@ void HomeScreenQml::componentComplete()
         return;
     const PlatformServices &services = _context->services();
     _accounts = std::make_unique<AccountTools>(*_context);
-    _model = std::make_unique<HomeListModel>(_context->authData(), _context->documents(),
+    _model = std::make_unique<HomeListModel>(_context->accounts(), _context->documents(),
                                              _accounts->records, *services.clock);
     _model->start();
     emit modelChanged();
@@ -57,7 +57,7 @@ bool HomeScreenQml::add(const QString &secret, const QString &issuer, const QStr
     const std::optional<QString> cleaned = cleanSecret(secret);
     if (!cleaned)
         return false;
-    AuthData record = AuthData::create(_accounts->records.getNewID(), *cleaned, issuer, account,
+    AccountRecord record = AccountRecord::create(_accounts->records.getNewID(), *cleaned, issuer, account,
                                        services.clock->nowMicros());
     if (!_accounts->records.save(record)) {
         services.notifier->message(tr("Error: Unknown exception"));

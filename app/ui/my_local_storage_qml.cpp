@@ -1,7 +1,7 @@
 #include "my_local_storage_qml.h"
 
 #include "app_context.h"
-#include "my_local_storage.h"
+#include "pin_settings.h"
 #include "qml_context.h"
 
 namespace tarnel {
@@ -17,38 +17,38 @@ void MyLocalStorageQml::classBegin()
 
 bool MyLocalStorageQml::getReady() const
 {
-    return _settings != nullptr && MyLocalStorage(*_settings).getReady();
+    return _settings != nullptr && PinSettings(*_settings).isReady();
 }
 
 QVariant MyLocalStorageQml::getEncodePass() const
 {
     if (_settings == nullptr)
         return {};
-    const auto token = MyLocalStorage(*_settings).getEncodePass();
+    const auto token = PinSettings(*_settings).pinToken();
     return token ? QVariant(*token) : QVariant();
 }
 
 void MyLocalStorageQml::setEncodePass(const QString &token)
 {
     if (_settings != nullptr)
-        MyLocalStorage(*_settings).setEncodePass(token);
+        PinSettings(*_settings).setPinToken(token);
 }
 
 bool MyLocalStorageQml::getEnableBio() const
 {
-    return _settings != nullptr && MyLocalStorage(*_settings).getEnableBio();
+    return _settings != nullptr && PinSettings(*_settings).biometricsEnabled();
 }
 
 void MyLocalStorageQml::setEnableBio()
 {
     if (_settings != nullptr)
-        MyLocalStorage(*_settings).setEnableBio();
+        PinSettings(*_settings).enableBiometrics();
 }
 
 void MyLocalStorageQml::clearAll()
 {
     if (_settings != nullptr)
-        MyLocalStorage(*_settings).clearAll();
+        PinSettings(*_settings).clearAll();
 }
 
 } // namespace tarnel

@@ -2,8 +2,8 @@
 
 #include "app_backup.h"
 #include "app_context.h"
-#include "s3storage.h"
-#include "my_local_storage.h"
+#include "cloud_settings.h"
+#include "pin_settings.h"
 #include "session_qml.h"
 #include "qml_context.h"
 
@@ -63,14 +63,14 @@ QStringList OptionScreenQml::storedCloudFields() const
     const auto stored = _context->settings().read(kCloudKey);
     if (!stored)
         return {};
-    return S3storageModel::fromJson(*stored, backup->crypto()).formFields();
+    return CloudSettings::fromJson(*stored, backup->crypto()).formFields();
 }
 
-S3storageModel OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
+CloudSettings OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
                                                    const QString &secret,
                                                    const QString &bucket) const
 {
-    S3storageModel record{url, access, secret, bucket};
+    CloudSettings record{url, access, secret, bucket};
     if (const AppBackup *const backup = backups())
         _context->settings().write(kCloudKey, record.toJson(backup->crypto()));
     return record;
@@ -104,7 +104,7 @@ void OptionScreenQml::dataDelete()
 void OptionScreenQml::removeAccounts()
 {
     _context->documents().removeAll();
-    _context->authData().clear();
+    _context->accounts().clear();
     _context->services().notifier->message(tr("Removal successful"));
 }
 
@@ -113,7 +113,7 @@ void OptionScreenQml::removeAllData()
     if (_context == nullptr)
         return;
     endCloudTransfers();
-    MyLocalStorage(_context->settings()).clearAll();
+    PinSettings(_context->settings()).clearAll();
     removeAccounts();
     // The lock's own end of the transfers finds none running by now.
     SessionQml::logout(*_context, *this);

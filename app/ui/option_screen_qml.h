@@ -9,7 +9,7 @@ namespace tarnel {
 
 class AppBackup;
 class AppContext;
-struct S3storageModel;
+struct CloudSettings;
 
 // The options screen's work for QML: the local backup, the cloud backup with its stored
 // settings, and removing all data. Made and dropped with the screen; the transfers it
@@ -60,7 +60,7 @@ private:
     void endCloudTransfers();
     // The part of dataDelete() after the transfers have ended.
     void removeAccounts();
-    [[nodiscard]] S3storageModel storeCloudSettings(const QString &url, const QString &access,
+    [[nodiscard]] CloudSettings storeCloudSettings(const QString &url, const QString &access,
                                                     const QString &secret,
                                                     const QString &bucket) const;
 

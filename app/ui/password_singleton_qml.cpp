@@ -5,10 +5,10 @@
 
 namespace tarnel {
 
-PasswordSingletonQml::PasswordSingletonQml(PasswordSingleton &holder, QObject *parent)
+PasswordSingletonQml::PasswordSingletonQml(PinHolder &holder, QObject *parent)
     : QObject(parent), _holder(holder)
 {
-    connect(&_holder, &PasswordSingleton::passwordChanged, this,
+    connect(&_holder, &PinHolder::pinChanged, this,
             &PasswordSingletonQml::passwordChanged);
 }
 
@@ -18,17 +18,17 @@ PasswordSingletonQml *PasswordSingletonQml::create(QQmlEngine *engine, QJSEngine
     if (context == nullptr)
         return nullptr;
     // Owned by the engine, which ends before the context it holds.
-    return new PasswordSingletonQml(context->password());
+    return new PasswordSingletonQml(context->pin());
 }
 
 QString PasswordSingletonQml::password() const
 {
-    return _holder.password();
+    return _holder.pin();
 }
 
 void PasswordSingletonQml::setPassword(const QString &password)
 {
-    _holder.setPassword(password);
+    _holder.setPin(password);
 }
 
 } // namespace tarnel

@@ -5,7 +5,7 @@
 
 namespace tarnel {
 
-class PasswordSingleton;
+class PinHolder;
 
 // QML's view of the context's current password.
 class PasswordSingletonQml : public QObject
@@ -16,7 +16,7 @@ class PasswordSingletonQml : public QObject
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
 
 public:
-    explicit PasswordSingletonQml(PasswordSingleton &holder, QObject *parent = nullptr);
+    explicit PasswordSingletonQml(PinHolder &holder, QObject *parent = nullptr);
     static PasswordSingletonQml *create(QQmlEngine *engine, QJSEngine *);
 
     [[nodiscard]] QString password() const;
@@ -26,7 +26,7 @@ signals:
     void passwordChanged();
 
 private:
-    PasswordSingleton &_holder;
+    PinHolder &_holder;
 };
 
 } // namespace tarnel

@@ -2,8 +2,8 @@
 
 #include "app_context.h"
 #include "bio.h"
-#include "crypto.h"
-#include "my_local_storage.h"
+#include "envelope.h"
+#include "pin_settings.h"
 #include "qml_context.h"
 
 #include <QPointer>
@@ -40,14 +40,14 @@ void PinScreenQml::componentComplete()
 
 bool PinScreenQml::ready() const
 {
-    return _context != nullptr && MyLocalStorage(_context->settings()).getReady();
+    return _context != nullptr && PinSettings(_context->settings()).isReady();
 }
 
 std::optional<QString> PinScreenQml::token() const
 {
     if (!ready())
         return std::nullopt;
-    return MyLocalStorage(_context->settings()).getEncodePass();
+    return PinSettings(_context->settings()).pinToken();
 }
 
 bool PinScreenQml::registering() const
@@ -57,7 +57,7 @@ bool PinScreenQml::registering() const
 
 bool PinScreenQml::bioEnabled() const
 {
-    return _context != nullptr && MyLocalStorage(_context->settings()).getEnableBio();
+    return _context != nullptr && PinSettings(_context->settings()).biometricsEnabled();
 }
 
 void PinScreenQml::registerPin(const QString &pin, const QString &retry)
@@ -69,9 +69,9 @@ void PinScreenQml::registerPin(const QString &pin, const QString &retry)
         services.notifier->alert(tr("Password mismatch!"));
         return;
     }
-    const Crypto crypto(_context->password(), *services.notifier, *services.clock);
-    MyLocalStorage(_context->settings()).setEncodePass(crypto.setupPasswordPin(pin));
-    _context->password().setPassword(pin);
+    const Envelope crypto(_context->pin(), *services.notifier, *services.clock);
+    PinSettings(_context->settings()).setPinToken(crypto.setupPasswordPin(pin));
+    _context->pin().setPin(pin);
     // The home screen replaces this one at once; the write goes on and keeps the entry alive.
     _bio->write(pin, [keep = _bio](bool) {});
     unlock();
@@ -82,13 +82,13 @@ void PinScreenQml::login(const QString &pin)
     if (_context == nullptr)
         return;
     const PlatformServices &services = _context->services();
-    const Crypto crypto(_context->password(), *services.notifier, *services.clock);
+    const Envelope crypto(_context->pin(), *services.notifier, *services.clock);
     if (!crypto.decryptPasswordPin(pin, token().value_or(QString()))) {
         services.notifier->alert(tr("Password incorrect!"));
         return;
     }
     services.notifier->message(tr("Unlocked successfully!"));
-    _context->password().setPassword(pin);
+    _context->pin().setPin(pin);
     unlock();
 }
 

@@ -12,7 +12,7 @@ namespace tarnel {
 SessionQml::SessionQml(AppContext &context, QObject *parent) : QObject(parent), _context(context)
 {
     context.services().session->onLock([guard = QPointer<SessionQml>(this)] {
-        if (guard && !guard->_context.password().password().isEmpty())
+        if (guard && !guard->_context.pin().pin().isEmpty())
             emit guard->lockRequested();
     });
 }
@@ -38,7 +38,7 @@ void SessionQml::logout(AppContext &context, const QObject &qmlObject)
         backup->cloud().cancel();
     if (SecretClipboard *const clipboard = SecretClipboard::of(&qmlObject))
         clipboard->forget();
-    context.password().setPassword(QString());
+    context.pin().setPin(QString());
 }
 
 } // namespace tarnel

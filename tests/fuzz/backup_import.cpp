@@ -1,7 +1,7 @@
 // The backup file as the import reads it: the outer envelope, the snapshot's JSON, each entry's
 // shape, envelope and record, then the writes into the account folder. What was imported reads
 // back, and exported and imported again gives the same accounts.
-#include "import_export.h"
+#include "backup_file.h"
 #include "records_world.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ struct World : fuzz::RecordsWorld
             [this](const nlohmann::ordered_json &document) { written.push_back(document); });
     }
 
-    ImportExport backup{store, folder, crypto, records, notifier, clock};
+    BackupFile backup{store, folder, crypto, records, notifier, clock};
     // The documents written since the last look, in order.
     std::vector<nlohmann::ordered_json> written;
 };
@@ -46,7 +46,7 @@ std::optional<QByteArray> sealEntries(const World &world, const QByteArray &plai
 }
 
 // Whether two sets of records, by id, show the same values.
-bool sameRecords(const std::map<QString, AuthData> &a, const std::map<QString, AuthData> &b)
+bool sameRecords(const std::map<QString, AccountRecord> &a, const std::map<QString, AccountRecord> &b)
 {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto &x, const auto &y) {
         return fuzz::sameValues(x.second, y.second);
@@ -58,7 +58,7 @@ bool sameRecords(const std::map<QString, AuthData> &a, const std::map<QString, A
 // and stops an import, so a folder holding one is not exported.
 void requireImportReadsBack(World &world)
 {
-    std::map<QString, AuthData> written;
+    std::map<QString, AccountRecord> written;
     bool unnamed = false;
     for (const auto &document : world.written) {
         const auto id = document.find("id");

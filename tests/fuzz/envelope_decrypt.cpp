@@ -6,17 +6,17 @@
 #include "harness.h"
 #include "aes_ctr.h"
 #include "base64.h"
-#include "crypto.h"
-#include "password_singleton.h"
+#include "envelope.h"
+#include "pin_holder.h"
 
 using namespace tarnel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static PasswordSingleton current;
+    static PinHolder current;
     static test::FakeNotifier notifier;
     static const test::FakeClock clock(1700000000123456);
-    static const Crypto crypto(current, notifier, clock);
+    static const Envelope crypto(current, notifier, clock);
     static const QString pin = QStringLiteral("1234");
 
     const auto [mode, rest] = fuzz::modal(data, size, 2);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         envelope = QString::fromUtf8(rest);
     } else {
         // The bytes inside the cipher, so padding and UTF-8 checks see every shape.
-        const QByteArray key = Crypto::generateMd5(pin).toLatin1();
+        const QByteArray key = Envelope::generateMd5(pin).toLatin1();
         envelope = base64::encode(aes_ctr::apply(key, rest));
     }
     notifier.notices.clear();

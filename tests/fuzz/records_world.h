@@ -4,9 +4,9 @@
 #include "fake_notifier.h"
 #include "fake_random.h"
 #include "harness.h"
-#include "ext_authdata.h"
-#include "crypto.h"
-#include "password_singleton.h"
+#include "account_store.h"
+#include "envelope.h"
+#include "pin_holder.h"
 #include "document_store.h"
 #include "documents_folder.h"
 
@@ -16,10 +16,10 @@ namespace tarnel::fuzz {
 
 // Whether two records show the same values. A text that was absent reads back as empty: the
 // stored form writes it as null, and null reads as empty.
-inline bool sameValues(const AuthData &a, const AuthData &b)
+inline bool sameValues(const AccountRecord &a, const AccountRecord &b)
 {
     const auto shown = [](const std::optional<QString> &text) { return text.value_or(QString()); };
-    return a.id == b.id && shown(a.title) == shown(b.title) && shown(a.issuer) == shown(b.issuer) &&
+    return a.id == b.id && shown(a.secret) == shown(b.secret) && shown(a.issuer) == shown(b.issuer) &&
            shown(a.account) == shown(b.account) && a.time == b.time && a.done == b.done &&
            a.updatetime == b.updatetime;
 }
@@ -27,21 +27,21 @@ inline bool sameValues(const AuthData &a, const AuthData &b)
 // An account folder of the harness's own under the PIN "1234", with the record operations on it.
 struct RecordsWorld
 {
-    RecordsWorld() { current.setPassword(QStringLiteral("1234")); }
+    RecordsWorld() { current.setPin(QStringLiteral("1234")); }
 
-    PasswordSingleton current;
+    PinHolder current;
     test::FakeNotifier notifier;
     test::FakeClock clock{1700000000123456};
     test::FakeRandom random;
-    Crypto crypto{current, notifier, clock};
+    Envelope crypto{current, notifier, clock};
     DocumentsFolder folder{scratchFolder()};
     DocumentStore store{folder};
-    ExtAuthData records{store, crypto, random, clock};
+    AccountStore records{store, crypto, random, clock};
 
     // The records that the account folder's documents read back to, by id.
-    std::map<QString, AuthData> readRecords()
+    std::map<QString, AccountRecord> readRecords()
     {
-        std::map<QString, AuthData> found;
+        std::map<QString, AccountRecord> found;
         if (const auto all = store.readAll().documents) {
             for (const auto &[path, document] : all->items()) {
                 if (auto record = records.readBack(document))
@@ -53,7 +53,7 @@ struct RecordsWorld
 
     // A record read from the folder, written with the program's own writer: it reads back to the
     // same values, from the document and from its file.
-    void requireWrittenReadsBack(const AuthData &record)
+    void requireWrittenReadsBack(const AccountRecord &record)
     {
         const auto written = records.document(record);
         require(written && written->first == record.id, "a read record is written under its id");

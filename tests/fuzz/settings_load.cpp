@@ -3,10 +3,10 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "harness.h"
-#include "s3storage.h"
-#include "crypto.h"
-#include "my_local_storage.h"
-#include "password_singleton.h"
+#include "cloud_settings.h"
+#include "envelope.h"
+#include "pin_settings.h"
+#include "pin_holder.h"
 #include "documents_folder.h"
 #include "key_value_store.h"
 
@@ -35,14 +35,14 @@ struct Values
 {
     std::optional<QString> token;
     bool bio = false;
-    std::optional<S3storageModel> cloud;
+    std::optional<CloudSettings> cloud;
 };
 
-Values valuesOf(const KeyValueStore &settings, MyLocalStorage &local, const Crypto &crypto)
+Values valuesOf(const KeyValueStore &settings, PinSettings &local, const Envelope &crypto)
 {
-    Values values{.token = local.getEncodePass(), .bio = local.getEnableBio(), .cloud = {}};
+    Values values{.token = local.pinToken(), .bio = local.biometricsEnabled(), .cloud = {}};
     if (const auto cloud = settings.read("s3storagedata"))
-        values.cloud = S3storageModel::fromJson(*cloud, crypto);
+        values.cloud = CloudSettings::fromJson(*cloud, crypto);
     return values;
 }
 
@@ -51,12 +51,12 @@ Values valuesOf(const KeyValueStore &settings, MyLocalStorage &local, const Cryp
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::ensureApplication();
-    static PasswordSingleton current;
+    static PinHolder current;
     static test::FakeNotifier notifier;
     static const test::FakeClock clock(1700000000123456);
-    static const Crypto crypto(current, notifier, clock);
+    static const Envelope crypto(current, notifier, clock);
     static const DocumentsFolder folder(fuzz::scratchFolder());
-    current.setPassword(QStringLiteral("1234"));
+    current.setPin(QStringLiteral("1234"));
 
     {
         QFile file(folder.path() + u'/' + kFileName);
@@ -68,29 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (!settings.isReady())
         QCoreApplication::processEvents();
 
-    MyLocalStorage local(settings);
-    if (const auto token = local.getEncodePass())
+    PinSettings local(settings);
+    if (const auto token = local.pinToken())
         (void)crypto.decryptPasswordPin(QStringLiteral("1234"), *token);
     const Values loaded = valuesOf(settings, local, crypto);
 
     // Written back as the program writes them: the token as it stands, the cloud record from the
     // options screen, the flag by itself.
     if (loaded.token)
-        local.setEncodePass(*loaded.token);
+        local.setPinToken(*loaded.token);
     if (loaded.cloud)
         settings.write("s3storagedata", loaded.cloud->toJson(crypto));
-    local.setEnableBio();
+    local.enableBiometrics();
     waitForWrites(settings);
     const QByteArray written = fileBytes(folder);
 
     KeyValueStore reloaded(folder, kFileName);
     while (!reloaded.isReady())
         QCoreApplication::processEvents();
-    MyLocalStorage reloadedLocal(reloaded);
+    PinSettings reloadedLocal(reloaded);
     const Values again = valuesOf(reloaded, reloadedLocal, crypto);
     fuzz::require(again.token == loaded.token, "the token reads back");
     fuzz::require(again.bio, "the biometric flag reads back");
-    std::optional<S3storageModel> expected = loaded.cloud;
+    std::optional<CloudSettings> expected = loaded.cloud;
     // The envelope of an empty secret opens to the empty text, which reads as a failure: the
     // envelope itself then stands as the secret.
     if (expected && expected->secret && expected->secret->isEmpty())
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::require(again.cloud == expected, "the cloud settings read back");
 
     // Everything else in the file is kept as it was read: written again, it is the same file.
-    reloadedLocal.setEnableBio();
+    reloadedLocal.enableBiometrics();
     waitForWrites(reloaded);
     fuzz::require(fileBytes(folder) == written, "the settings file reads back whole");
     return 0;

@@ -1,8 +1,8 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
-#include "s3storage.h"
-#include "crypto.h"
-#include "password_singleton.h"
+#include "cloud_settings.h"
+#include "envelope.h"
+#include "pin_holder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ namespace {
 class S3storageTest : public ::testing::Test
 {
 protected:
-    S3storageTest() { current.setPassword(QStringLiteral("1234")); }
+    S3storageTest() { current.setPin(QStringLiteral("1234")); }
 
-    PasswordSingleton current;
+    PinHolder current;
     test::FakeNotifier notifier;
     test::FakeClock clock;
-    Crypto crypto{current, notifier, clock};
-    const S3storageModel full{QStringLiteral("s3.example.com"), QStringLiteral("AKIAEXAMPLE"),
+    Envelope crypto{current, notifier, clock};
+    const CloudSettings full{QStringLiteral("s3.example.com"), QStringLiteral("AKIAEXAMPLE"),
                               QStringLiteral("wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"),
                               QStringLiteral("my-backups")};
 };
@@ -30,7 +30,7 @@ TEST_F(S3storageTest, StoresKeysInOrderWithTheSecretSealed)
     const QString sealed = crypto.encrypt(*full.secret, QStringLiteral("1234"));
     EXPECT_EQ(json.dump(), R"({"url":"s3.example.com","access":"AKIAEXAMPLE","secret":")" +
                                sealed.toStdString() + R"(","bucket":"my-backups"})");
-    EXPECT_EQ(S3storageModel::fromJson(json, crypto), full);
+    EXPECT_EQ(CloudSettings::fromJson(json, crypto), full);
     EXPECT_TRUE(notifier.notices.isEmpty());
 }
 
@@ -39,7 +39,7 @@ TEST_F(S3storageTest, ReadsASecretStoredInClearAndSealsItNextTime)
     const auto clear = nlohmann::ordered_json::parse(
         R"({"url":"s3.example.com","access":"AKIAEXAMPLE",)"
         R"("secret":"wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY","bucket":"my-backups"})");
-    const S3storageModel read = S3storageModel::fromJson(clear, crypto);
+    const CloudSettings read = CloudSettings::fromJson(clear, crypto);
     EXPECT_EQ(read, full);
     EXPECT_NE(read.toJson(crypto)["secret"], clear["secret"]);
     EXPECT_TRUE(notifier.notices.isEmpty());
@@ -48,17 +48,17 @@ TEST_F(S3storageTest, ReadsASecretStoredInClearAndSealsItNextTime)
 TEST_F(S3storageTest, MissingOrOddKeysAreAbsent)
 {
     const auto json = nlohmann::ordered_json::parse(R"({"url":"h","bucket":7,"extra":"x"})");
-    const S3storageModel read = S3storageModel::fromJson(json, crypto);
-    EXPECT_EQ(read, (S3storageModel{QStringLiteral("h"), {}, {}, {}}));
+    const CloudSettings read = CloudSettings::fromJson(json, crypto);
+    EXPECT_EQ(read, (CloudSettings{QStringLiteral("h"), {}, {}, {}}));
     EXPECT_EQ(read.toJson(crypto).dump(), R"({"url":"h"})");
-    EXPECT_EQ(S3storageModel::fromJson(nlohmann::ordered_json::array(), crypto), S3storageModel{});
+    EXPECT_EQ(CloudSettings::fromJson(nlohmann::ordered_json::array(), crypto), CloudSettings{});
 }
 
 TEST_F(S3storageTest, UnicodeSurvives)
 {
-    const S3storageModel model{QStringLiteral("host"), QStringLiteral("ключ"),
+    const CloudSettings model{QStringLiteral("host"), QStringLiteral("ключ"),
                                QStringLiteral("секрет 🔑"), QStringLiteral("b-1")};
-    EXPECT_EQ(S3storageModel::fromJson(model.toJson(crypto), crypto), model);
+    EXPECT_EQ(CloudSettings::fromJson(model.toJson(crypto), crypto), model);
 }
 
 TEST_F(S3storageTest, FormFieldsStopAtTheFirstAbsentOneInFillingOrder)
@@ -67,7 +67,7 @@ TEST_F(S3storageTest, FormFieldsStopAtTheFirstAbsentOneInFillingOrder)
                   s = QStringLiteral("s");
     const struct
     {
-        S3storageModel record;
+        CloudSettings record;
         QStringList shown;
     } cases[] = {
         {{u, a, s, b}, {u, a, b, s}}, {{u, {}, s, b}, {u}}, {{u, a, s, {}}, {u, a}},

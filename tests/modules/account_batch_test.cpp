@@ -27,7 +27,7 @@ protected:
         const auto documents =
             context.documents().readAll().documents.value_or(nlohmann::ordered_json::object());
         for (const auto &[path, document] : documents.items()) {
-            const std::optional<AuthData> record = records.readBack(document);
+            const std::optional<AccountRecord> record = records.readBack(document);
             if (record)
                 found.push_back(
                     {record->time,
@@ -60,7 +60,7 @@ TEST_F(AccountBatchTest, StoresTheStorableOnesAndPassesOverTheRefused)
     const auto documents = context.documents().readAll().documents;
     ASSERT_TRUE(documents);
     for (const auto &[path, document] : documents->items())
-        EXPECT_EQ(records.readBack(document)->title, QStringLiteral("JBSWY3DPEHPK3PXP"));
+        EXPECT_EQ(records.readBack(document)->secret, QStringLiteral("JBSWY3DPEHPK3PXP"));
 }
 
 TEST_F(AccountBatchTest, AFailedWriteStopsTheBatchAndKeepsThoseBefore)

@@ -1,7 +1,7 @@
 #include "fake_biometric_check.h"
 #include "fake_secure_storage.h"
 #include "bio.h"
-#include "my_local_storage.h"
+#include "pin_settings.h"
 #include "support/context_fixture.h"
 
 #include <QSignalSpy>
@@ -38,7 +38,7 @@ protected:
 
     FakeSecureStorage storage;
     FakeBiometricCheck check;
-    MyLocalStorage settings{context.settings()};
+    PinSettings settings{context.settings()};
     Bio bio{QLatin1String(Bio::kDefaultName),
             storage,
             check,
@@ -77,7 +77,7 @@ TEST_F(BioTest, ConfirmedWriteStoresThePinAndOffersTheButton)
 {
     opened().write(QStringLiteral("1234"));
     EXPECT_EQ(storage.entries.value(QStringLiteral("tarnel-auth-default")), QStringLiteral("1234"));
-    EXPECT_TRUE(settings.getEnableBio());
+    EXPECT_TRUE(settings.biometricsEnabled());
     EXPECT_EQ(check.prompts, QStringList{QStringLiteral("Unlock to save data")});
 
     // Later, past the 5 s in which one confirmation serves, reading asks again.
@@ -101,7 +101,7 @@ TEST_F(BioTest, NothingIsStoredUnlessTheUserConfirms)
         bio.write(QStringLiteral("1234"), [&](bool result) { stored = result; });
         EXPECT_FALSE(stored) << name;
         EXPECT_TRUE(storage.entries.isEmpty()) << name;
-        EXPECT_FALSE(settings.getEnableBio()) << name;
+        EXPECT_FALSE(settings.biometricsEnabled()) << name;
     }
 
     // A closed entry stores nothing either, and reads the empty text.
@@ -109,7 +109,7 @@ TEST_F(BioTest, NothingIsStoredUnlessTheUserConfirms)
                context.settings(), *fakes.clock);
     closed.write(QStringLiteral("1234"));
     EXPECT_TRUE(storage.entries.isEmpty());
-    EXPECT_FALSE(settings.getEnableBio());
+    EXPECT_FALSE(settings.biometricsEnabled());
 }
 
 TEST_F(BioTest, ReadOutcomes)

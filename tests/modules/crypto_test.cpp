@@ -1,8 +1,8 @@
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "aes_ctr.h"
-#include "crypto.h"
-#include "password_singleton.h"
+#include "envelope.h"
+#include "pin_holder.h"
 #include "support/process.h"
 
 #include <QDateTime>
@@ -21,10 +21,10 @@ const QString kSucceeded = QStringLiteral("Decryption was successful");
 class CryptoTest : public ::testing::Test
 {
 protected:
-    PasswordSingleton current;
+    PinHolder current;
     FakeNotifier notifier;
     FakeClock clock;
-    Crypto crypto{current, notifier, clock};
+    Envelope crypto{current, notifier, clock};
 };
 
 QByteArray stripPkcs7(QByteArray bytes)
@@ -46,7 +46,7 @@ QByteArray addPkcs7(QByteArray bytes)
 // The openssl command's view of our key: the hex of the 32 ASCII digits of the MD5 text.
 QString opensslKey(const QString &password)
 {
-    return QString::fromLatin1(Crypto::generateMd5(password).toLatin1().toHex());
+    return QString::fromLatin1(Envelope::generateMd5(password).toLatin1().toHex());
 }
 
 QStringList opensslCtr(const QString &password)
@@ -83,10 +83,10 @@ TEST(CryptoMd5, MatchesRfc1321)
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const auto &[input, expected] : cases)
-        EXPECT_EQ(Crypto::generateMd5(QString::fromUtf8(input)), QString::fromLatin1(expected))
+        EXPECT_EQ(Envelope::generateMd5(QString::fromUtf8(input)), QString::fromLatin1(expected))
             << input;
     // UTF-8 bytes are hashed, not UTF-16.
-    EXPECT_EQ(Crypto::generateMd5(QStringLiteral("ü")),
+    EXPECT_EQ(Envelope::generateMd5(QStringLiteral("ü")),
               QStringLiteral("c03410a5204b21cd8229ff754688d743"));
 }
 
@@ -128,13 +128,13 @@ TEST_F(CryptoTest, EmptyPasswordStandsForTheCurrentOne)
     const QString whileLocked = crypto.encrypt(plain, QString());
     EXPECT_EQ(whileLocked, crypto.encrypt(plain, QString()));
 
-    current.setPassword(QStringLiteral("2468"));
+    current.setPin(QStringLiteral("2468"));
     const QString unlocked = crypto.encrypt(plain, QString());
     EXPECT_EQ(unlocked, crypto.encrypt(plain, QStringLiteral("2468")));
     EXPECT_NE(unlocked, whileLocked);
     EXPECT_EQ(crypto.decrypt(unlocked, QString(), false), plain);
 
-    current.setPassword(QString());
+    current.setPin(QString());
     EXPECT_EQ(crypto.decrypt(whileLocked, QString(), false), plain);
 }
 
@@ -149,7 +149,7 @@ TEST_F(CryptoTest, DecryptReportsOnlyWhenAsked)
 
 TEST_F(CryptoTest, DecryptFailsQuietlyOnBadInput)
 {
-    const QByteArray key = Crypto::generateMd5(QStringLiteral("pw")).toLatin1();
+    const QByteArray key = Envelope::generateMd5(QStringLiteral("pw")).toLatin1();
     const auto envelopeOf = [&](const QByteArray &plainBlock) {
         return QString::fromLatin1(aes_ctr::apply(key, plainBlock).toBase64());
     };
@@ -179,7 +179,7 @@ TEST_F(CryptoTest, DecryptFailsQuietlyOnBadInput)
 
 TEST_F(CryptoTest, MalformedUtf8BecomesReplacementCharacters)
 {
-    const QByteArray key = Crypto::generateMd5(QStringLiteral("pw")).toLatin1();
+    const QByteArray key = Envelope::generateMd5(QStringLiteral("pw")).toLatin1();
     const QByteArray plain = QByteArray("ok\xff\xfe!") + QByteArray(11, '\x0b');
     const QString envelope = QString::fromLatin1(aes_ctr::apply(key, plain).toBase64());
     EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw"), false),

@@ -18,7 +18,7 @@ namespace {
 class HomeListTest : public ContextTest
 {
 protected:
-    HomeListModel model{context.authData(), context.documents(), records, *fakes.clock};
+    HomeListModel model{context.accounts(), context.documents(), records, *fakes.clock};
     // Every row the list and its source announce must match what they then hold.
     QAbstractItemModelTester sourceTester{model.sourceModel(),
                                           QAbstractItemModelTester::FailureReportingMode::Fatal};
@@ -26,7 +26,7 @@ protected:
 
     void save(const char *id, const char *issuer, const char *account = "me")
     {
-        AuthData record = this->record(QString::fromLatin1(id), QString::fromUtf8(issuer));
+        AccountRecord record = this->record(QString::fromLatin1(id), QString::fromUtf8(issuer));
         record.account = QString::fromUtf8(account);
         ASSERT_TRUE(records.save(record));
     }
@@ -42,8 +42,8 @@ protected:
     void add(const QString &id, const std::optional<QString> &issuer,
              const QString &secret = QStringLiteral("JBSWY3DPEHPK3PXP"))
     {
-        ASSERT_TRUE(context.authData().insert(
-            AuthData::create(id, secret, issuer, QStringLiteral("me"), kNow)));
+        ASSERT_TRUE(context.accounts().insert(
+            AccountRecord::create(id, secret, issuer, QStringLiteral("me"), kNow)));
     }
 
     // GitHub, Amazon, gitlab and Google, in this order, with the ids aaaaaaaa1 to aaaaaaaa4.
@@ -82,9 +82,9 @@ TEST_F(HomeListTest, LoadsStoredAccountsThenFollowsNewOnes)
     save("aaaaaaaa1", "GitHub");
     save("aaaaaaaa2", "gitlab");
     // A document of another PIN is left out.
-    context.password().setPassword(QStringLiteral("9999"));
+    context.pin().setPin(QStringLiteral("9999"));
     save("otherpin1", "Elsewhere");
-    context.password().setPassword(QString::fromLatin1(kPin));
+    context.pin().setPin(QString::fromLatin1(kPin));
     EXPECT_TRUE(model.empty());
 
     model.start();
@@ -111,9 +111,9 @@ TEST_F(HomeListTest, SearchMatchesTheIssuerOnlyIgnoringCase)
     for (const auto &[id, issuer, account] :
          {std::tuple{"aaaaaaaa1", "GitHub", "alice"}, std::tuple{"aaaaaaaa2", "gitlab", "bob"},
           std::tuple{"aaaaaaaa3", "Google", "github-fan"}}) {
-        AuthData entry = record(QString::fromLatin1(id), QString::fromLatin1(issuer));
+        AccountRecord entry = record(QString::fromLatin1(id), QString::fromLatin1(issuer));
         entry.account = QString::fromLatin1(account);
-        context.authData().insert(entry);
+        context.accounts().insert(entry);
     }
     EXPECT_EQ(model.getCountList(), 3);
 
@@ -213,7 +213,7 @@ TEST_F(HomeListTest, RemovalTakesOutOnlyItsRow)
     };
     for (const auto &[search, id, sourceRow, shownRow] : cases) {
         SCOPED_TRACE(std::string(search) + " " + id);
-        context.authData().clear();
+        context.accounts().clear();
         addFour();
         model.setSearchText(QString::fromLatin1(search));
         QStringList expected = column(HomeListModel::IdRole);
@@ -330,7 +330,7 @@ TEST_F(HomeListTest, SearchComparesTheIssuerAndTheTextInLowerCase)
     };
     for (const auto &[issuer, search, found, foldingDiffers] : cases) {
         SCOPED_TRACE((issuer.value_or(u"(none)"_s) + u" / "_s + search).toStdString());
-        context.authData().clear();
+        context.accounts().clear();
         add(QStringLiteral("aaaaaaaa1"), issuer);
         model.setSearchText(search);
         EXPECT_EQ(model.getCountList(), found ? 1 : 0);
@@ -366,7 +366,7 @@ TEST_F(HomeListTest, ArrivingAccountsKeepTheMapsOrderThroughASearch)
 
     model.setSearchText(QString());
     QStringList mapOrder;
-    for (const auto &record : context.authData().authDataMap())
+    for (const auto &record : context.accounts().records())
         mapOrder << record->issuer.value_or(QString());
     EXPECT_EQ(mapOrder, QStringList({u"Amazon"_s, u"GitHub"_s, u"Dropbox"_s, u"Google"_s}));
     EXPECT_EQ(column(HomeListModel::IssuerRole), mapOrder);

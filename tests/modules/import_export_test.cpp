@@ -1,4 +1,4 @@
-#include "import_export.h"
+#include "backup_file.h"
 #include "support/context_fixture.h"
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
@@ -46,7 +46,7 @@ protected:
 
     [[nodiscard]] QStringList storedIds() const { return filesBelow(accountFolder()); }
 
-    ImportExport backup{context.documents(), context.folder(), crypto, records,
+    BackupFile backup{context.documents(), context.folder(), crypto, records,
                         *fakes.notifier,     *fakes.clock};
 };
 
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(BackupTest, ExportWritesTheSnapshotEnvelopeByteForByte)
 {
-    AuthData account = record(QStringLiteral("k3v9x0abc"));
+    AccountRecord account = record(QStringLiteral("k3v9x0abc"));
     account.account = QStringLiteral("me@example.com \"quoted\"");
     ASSERT_TRUE(records.save(account));
     ASSERT_TRUE(backup.backupExport(QStringLiteral("backup pw")));
@@ -130,9 +130,9 @@ TEST_F(BackupTest, ImportFailuresTellWhatTheUserNeedsAndKeepTheAccounts)
     EXPECT_EQ(fakes.notifier->notices, QStringList({kBad, kError}));
 
     // Made on a machine with another PIN: the backup opens, its accounts do not.
-    context.password().setPassword(QStringLiteral("9999"));
+    context.pin().setPin(QStringLiteral("9999"));
     const Json foreign = entry(QStringLiteral("new000002"), QStringLiteral("B"));
-    context.password().setPassword(QString::fromLatin1(kPin));
+    context.pin().setPin(QString::fromLatin1(kPin));
     writeBackup(Json{{"/tarnel_auth/new000002", foreign}});
     fakes.notifier->notices.clear();
     backup.backupImport(QStringLiteral("pw"));

@@ -9,12 +9,12 @@
 //                             cloud settings, exports to the file and to the bucket, imports back
 #include "app_context.h"
 #include "fake_secure_storage.h"
-#include "ext_authdata.h"
-#include "s3storage.h"
-#include "crypto.h"
+#include "account_store.h"
+#include "cloud_settings.h"
+#include "envelope.h"
 #include "cloud_backup.h"
-#include "import_export.h"
-#include "my_local_storage.h"
+#include "backup_file.h"
+#include "pin_settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,11 +57,11 @@ bool waitUntil(const std::function<bool()> &condition)
 int import(const QString &folder)
 {
     AppContext context(servicesIn(folder));
-    context.password().setPassword(kPin);
+    context.pin().setPin(kPin);
     const auto &services = context.services();
-    const Crypto crypto(context.password(), *services.notifier, *services.clock);
-    ExtAuthData records(context.documents(), crypto, *services.random, *services.clock);
-    ImportExport backup(context.documents(), context.folder(), crypto, records, *services.notifier,
+    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
+    AccountStore records(context.documents(), crypto, *services.random, *services.clock);
+    BackupFile backup(context.documents(), context.folder(), crypto, records, *services.notifier,
                         *services.clock);
     std::cout << "ready" << std::endl;
     backup.backupImport(QStringLiteral("backup"));
@@ -87,14 +87,14 @@ int settings(const QString &folder)
 int start(const QString &folder)
 {
     AppContext context(servicesIn(folder));
-    context.password().setPassword(kPin);
+    context.pin().setPin(kPin);
     KeyValueStore &store = context.settings();
     bool settingsOk = false;
     QObject::connect(&store, &KeyValueStore::ready, [&](bool ok) { settingsOk = ok; });
     waitUntil([&] { return store.isReady(); });
     const auto &services = context.services();
-    const Crypto crypto(context.password(), *services.notifier, *services.clock);
-    ExtAuthData records(context.documents(), crypto, *services.random, *services.clock);
+    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
+    AccountStore records(context.documents(), crypto, *services.random, *services.clock);
     int accounts = 0;
     int unreadable = 0;
     if (const auto all = context.documents().readAll().documents) {
@@ -120,27 +120,27 @@ int journey(const QString &folder, const QStringList &arguments)
         return 2;
     services.s3.extraCaPem = ca.readAll();
     AppContext context(services);
-    const Crypto crypto(context.password(), *services.notifier, *services.clock);
+    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
     KeyValueStore &store = context.settings();
     waitUntil([&] { return store.isReady(); });
 
     // Registration, as the PIN screen does it.
-    MyLocalStorage local(store);
-    local.setEncodePass(crypto.setupPasswordPin(pin));
-    context.password().setPassword(pin);
+    PinSettings local(store);
+    local.setPinToken(crypto.setupPasswordPin(pin));
+    context.pin().setPin(pin);
 
-    ExtAuthData records(context.documents(), crypto, *services.random, *services.clock);
+    AccountStore records(context.documents(), crypto, *services.random, *services.clock);
     const QString id = records.getNewID();
-    if (!records.save(AuthData::create(id, accountSecret, QStringLiteral("Example"),
+    if (!records.save(AccountRecord::create(id, accountSecret, QStringLiteral("Example"),
                                        QStringLiteral("me@example.com"),
                                        services.clock->nowMicros())))
         return 3;
 
-    const S3storageModel cloud{QStringLiteral("127.0.0.1"), arguments.at(2), s3Secret,
+    const CloudSettings cloud{QStringLiteral("127.0.0.1"), arguments.at(2), s3Secret,
                                arguments.at(3)};
     store.write("s3storagedata", cloud.toJson(crypto));
 
-    ImportExport backup(context.documents(), context.folder(), crypto, records, *services.notifier,
+    BackupFile backup(context.documents(), context.folder(), crypto, records, *services.notifier,
                         *services.clock);
     if (!backup.backupExport(QString()))
         return 4;
@@ -152,7 +152,7 @@ int journey(const QString &folder, const QStringList &arguments)
         [&](const QString &password) { backup.backupImport(password); });
     bool exported = false;
     QObject::connect(&copies, &CloudBackup::exportFinished, [&] { exported = true; });
-    copies.exportToCloud(S3storageModel::fromJson(*store.read("s3storagedata"), crypto), QString());
+    copies.exportToCloud(CloudSettings::fromJson(*store.read("s3storagedata"), crypto), QString());
     waitUntil([&] { return exported; });
     bool imported = false;
     QObject::connect(&copies, &CloudBackup::importFinished, [&] { imported = true; });

@@ -1,9 +1,9 @@
 #include "app_context.h"
 #include "fake_services.h"
-#include "authdatacrypto.h"
-#include "ext_authdata.h"
-#include "crypto.h"
-#include "import_export.h"
+#include "account_document.h"
+#include "account_store.h"
+#include "envelope.h"
+#include "backup_file.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ protected:
         const auto seed = std::random_device{}();
         std::cout << "random seed " << seed << std::endl;
         random.seed(seed);
-        current.setPassword(QString::fromLatin1(kPin));
+        current.setPin(QString::fromLatin1(kPin));
     }
 
     [[nodiscard]] QString accountFolder() const { return dir + QStringLiteral("/tarnel_auth"); }
@@ -113,10 +113,10 @@ protected:
                            : QDir::tempPath() + QStringLiteral("/tarnel-kill-XXXXXX")};
     const QString dir = root.path() + QStringLiteral("/documents");
     std::mt19937 random;
-    PasswordSingleton current;
+    PinHolder current;
     FakeNotifier notifier;
     FakeClock clock{1700000000123456};
-    const Crypto crypto{current, notifier, clock};
+    const Envelope crypto{current, notifier, clock};
 };
 
 class ImportKillTest : public KillTest
@@ -130,15 +130,15 @@ protected:
         services.documents = std::make_shared<FakeDocumentsDirectory>(dir);
         QDir().mkpath(dir);
         AppContext context(services);
-        context.password().setPassword(QString::fromLatin1(kPin));
-        ExtAuthData records(context.documents(), crypto, *fakes.random, *fakes.clock);
-        ImportExport backup(context.documents(), context.folder(), crypto, records, *fakes.notifier,
+        context.pin().setPin(QString::fromLatin1(kPin));
+        AccountStore records(context.documents(), crypto, *fakes.random, *fakes.clock);
+        BackupFile backup(context.documents(), context.folder(), crypto, records, *fakes.notifier,
                             *fakes.clock);
         for (const QString &form : kForms) {
             std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
             for (int i = 0; i < kAccounts; ++i) {
                 documents.push_back(*records.document(
-                    AuthData::create(accountId(i), QStringLiteral("JBSWY3DPEHPK3PXP"),
+                    AccountRecord::create(accountId(i), QStringLiteral("JBSWY3DPEHPK3PXP"),
                                      QStringLiteral("%1 %2").arg(form).arg(i),
                                      QStringLiteral("user %1").arg(i), fakes.clock->nowMicros())));
             }
@@ -163,20 +163,20 @@ protected:
             const QByteArray bytes = readBytes(accountFolder() + u'/' + id);
             const auto document =
                 nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
-            const auto stored = AuthDataCrypto::fromMap(document);
+            const auto stored = AccountDocument::fromMap(document);
             if (!stored || !stored->data) {
                 ADD_FAILURE() << id.toStdString() << " is not a document: " << bytes.toStdString();
                 continue;
             }
             const std::string plain = crypto.decrypt(*stored->data, QString(), false).toStdString();
             const auto record =
-                AuthData::fromJson(nlohmann::ordered_json::parse(plain, nullptr, false), 0);
+                AccountRecord::fromJson(nlohmann::ordered_json::parse(plain, nullptr, false), 0);
             if (!record) {
                 ADD_FAILURE() << id.toStdString() << " holds no record: " << plain;
                 continue;
             }
             EXPECT_EQ(record->id, id);
-            EXPECT_EQ(record->title, QStringLiteral("JBSWY3DPEHPK3PXP"));
+            EXPECT_EQ(record->secret, QStringLiteral("JBSWY3DPEHPK3PXP"));
             EXPECT_EQ(record->account, QStringLiteral("user %1").arg(i));
             const bool isNew = record->issuer == QStringLiteral("New %1").arg(i);
             EXPECT_TRUE(isNew || record->issuer == QStringLiteral("Old %1").arg(i))

@@ -1,9 +1,9 @@
 #include "app_context.h"
 #include "fake_services.h"
-#include "ext_authdata.h"
-#include "crypto.h"
+#include "account_store.h"
+#include "envelope.h"
 #include "cloud_backup.h"
-#include "import_export.h"
+#include "backup_file.h"
 #include "servers.h"
 #include "support/printers.h"
 
@@ -22,16 +22,16 @@ struct Installation
     explicit Installation(const QString &pin, std::optional<quint16> port = {})
         : fakes(fakesFor(port))
     {
-        context.password().setPassword(pin);
+        context.pin().setPin(pin);
     }
 
-    void exportTo(const S3storageModel &record, const QString &password)
+    void exportTo(const CloudSettings &record, const QString &password)
     {
         cloud.exportToCloud(record, password);
         ASSERT_TRUE(waitFor(&cloud, &CloudBackup::exportFinished));
     }
 
-    void importFrom(const S3storageModel &record, const QString &password)
+    void importFrom(const CloudSettings &record, const QString &password)
     {
         cloud.importFromCloud(record, password);
         ASSERT_TRUE(waitFor(&cloud, &CloudBackup::importFinished));
@@ -47,7 +47,7 @@ struct Installation
     {
         for (int i = 0; i < count; ++i) {
             const QString id = QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0'));
-            ASSERT_TRUE(records.save(AuthData::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"),
+            ASSERT_TRUE(records.save(AccountRecord::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"),
                                                       QStringLiteral("Issuer %1").arg(i),
                                                       QStringLiteral("me"), 0)));
         }
@@ -63,7 +63,7 @@ struct Installation
         for (const auto &[path, document] : all->items()) {
             const auto account = records.readBack(document);
             out.append(account ? account->id.value_or(QString()) + u' ' +
-                                     account->title.value_or(QString()) + u' ' +
+                                     account->secret.value_or(QString()) + u' ' +
                                      account->issuer.value_or(QString())
                                : QStringLiteral("<bad>"));
         }
@@ -82,9 +82,9 @@ struct Installation
 
     FakeServices fakes;
     AppContext context{fakes.services()};
-    Crypto crypto{context.password(), *fakes.notifier, *fakes.clock};
-    ExtAuthData records{context.documents(), crypto, *fakes.random, *fakes.clock};
-    ImportExport backup{context.documents(), context.folder(), crypto, records,
+    Envelope crypto{context.pin(), *fakes.notifier, *fakes.clock};
+    AccountStore records{context.documents(), crypto, *fakes.random, *fakes.clock};
+    BackupFile backup{context.documents(), context.folder(), crypto, records,
                         *fakes.notifier,     *fakes.clock};
     CloudBackup cloud{fakes.services(),
                       [this](const QString &password) { return backup.backupExport(password); },
@@ -98,7 +98,7 @@ struct Installation
 
 TEST(CloudAccounts, EveryAccountTravelsToAnotherInstallation)
 {
-    const S3storageModel record{QStringLiteral("127.0.0.1"), QStringLiteral("S3RVER"),
+    const CloudSettings record{QStringLiteral("127.0.0.1"), QStringLiteral("S3RVER"),
                                 QStringLiteral("S3RVER"), QStringLiteral("accounts")};
     const QString password = QStringLiteral("backup password");
 
@@ -122,7 +122,7 @@ TEST(CloudAccounts, EveryAccountTravelsToAnotherInstallation)
     for (const auto &[path, document] : all->items()) {
         const auto account = there.records.readBack(document);
         ASSERT_TRUE(account.has_value()) << path;
-        EXPECT_EQ(account->title, QStringLiteral("JBSWY3DPEHPK3PXP"));
+        EXPECT_EQ(account->secret, QStringLiteral("JBSWY3DPEHPK3PXP"));
     }
 }
 
@@ -156,7 +156,7 @@ TEST(CloudAccounts, TravelThroughServicesOfEveryKind)
     const QString password = QStringLiteral("backup password");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const S3storageModel record{c.url, QStringLiteral("S3RVER"), QStringLiteral("S3RVER"),
+        const CloudSettings record{c.url, QStringLiteral("S3RVER"), QStringLiteral("S3RVER"),
                                     c.bucket};
         Installation here(QStringLiteral("1234"), c.port);
         here.addAccounts(3);

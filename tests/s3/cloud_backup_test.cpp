@@ -98,7 +98,7 @@ TEST_F(CloudBackupTest, UploadReadsBackWithToolsWeDidNotWrite)
     const QByteArray object = file.readAll();
     EXPECT_EQ(object, readBackup());
 
-    const QByteArray key = Crypto::generateMd5(kPassword).toLatin1().toHex();
+    const QByteArray key = Envelope::generateMd5(kPassword).toLatin1().toHex();
     const QByteArray plain =
         runTool(QStringLiteral("openssl"),
                 {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-ctr"),
@@ -111,7 +111,7 @@ TEST_F(CloudBackupTest, UploadReadsBackWithToolsWeDidNotWrite)
 struct Failure
 {
     const char *name;
-    S3storageModel record;
+    CloudSettings record;
     quint16 port; // 0: the checked s3rver
     QStringList exportNotices;
 };

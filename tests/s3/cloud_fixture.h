@@ -1,13 +1,13 @@
 #pragma once
 
 #include "fake_services.h"
-#include "ext_authdata.h"
-#include "s3storage.h"
-#include "crypto.h"
+#include "account_store.h"
+#include "cloud_settings.h"
+#include "envelope.h"
 #include "cloud_backup.h"
-#include "import_export.h"
+#include "backup_file.h"
 #include "servers.h"
-#include "password_singleton.h"
+#include "pin_holder.h"
 #include "document_store.h"
 #include "documents_folder.h"
 
@@ -19,7 +19,7 @@
 namespace tarnel::test {
 
 // The settings a test gives, with s3rver's one account unless told otherwise.
-inline S3storageModel cloudRecord(const QString &bucket,
+inline CloudSettings cloudRecord(const QString &bucket,
                                   const QString &url = QStringLiteral("127.0.0.1"),
                                   const QString &secret = QStringLiteral("S3RVER"),
                                   const QString &access = QStringLiteral("S3RVER"))
@@ -33,7 +33,7 @@ inline S3storageModel cloudRecord(const QString &bucket,
 class CloudFixture : public ::testing::Test
 {
 protected:
-    CloudFixture() { current.setPassword(QStringLiteral("1234")); }
+    CloudFixture() { current.setPin(QStringLiteral("1234")); }
 
     [[nodiscard]] QString backupPath() const
     {
@@ -85,14 +85,14 @@ protected:
             });
     }
 
-    void exportTo(const S3storageModel &record, const QString &password)
+    void exportTo(const CloudSettings &record, const QString &password)
     {
         const auto backup = makeBackup();
         backup->exportToCloud(record, password);
         ASSERT_TRUE(waitFor(backup.get(), &CloudBackup::exportFinished));
     }
 
-    void importFrom(const S3storageModel &record, const QString &password)
+    void importFrom(const CloudSettings &record, const QString &password)
     {
         const auto backup = makeBackup();
         backup->importFromCloud(record, password);
@@ -102,12 +102,12 @@ protected:
     [[nodiscard]] QStringList &notices() { return fakes.notifier->notices; }
 
     FakeServices fakes;
-    PasswordSingleton current;
-    Crypto crypto{current, *fakes.notifier, *fakes.clock};
+    PinHolder current;
+    Envelope crypto{current, *fakes.notifier, *fakes.clock};
     DocumentsFolder folder{fakes.folder.path()};
     DocumentStore documents{folder};
-    ExtAuthData records{documents, crypto, *fakes.random, *fakes.clock};
-    ImportExport local{documents, folder, crypto, records, *fakes.notifier, *fakes.clock};
+    AccountStore records{documents, crypto, *fakes.random, *fakes.clock};
+    BackupFile local{documents, folder, crypto, records, *fakes.notifier, *fakes.clock};
     QString plainBackup = QStringLiteral(R"({"123456789":{"id":"123456789","data":"x"}})");
     bool exportWorks = true;
     QStringList imports; // the passwords the local import was run with

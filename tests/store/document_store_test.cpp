@@ -1,4 +1,4 @@
-#include "authdatacrypto.h"
+#include "account_document.h"
 #include "document_store.h"
 #include "support/context_fixture.h"
 #include "support/file_size_limit.h"
@@ -37,10 +37,10 @@ protected:
         auto watch = context.documents().watch();
         for (const Json &document : drain(*watch)) {
             if (auto record = records.readBack(document))
-                context.authData().insert(std::move(*record));
+                context.accounts().insert(std::move(*record));
         }
         std::vector<QString> ids;
-        for (const auto &record : context.authData().authDataMap())
+        for (const auto &record : context.accounts().records())
             ids.push_back(*record->id);
         return ids;
     }
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(AccountStoreTest, SaveWritesTheDocumentByteForByte)
 {
-    AuthData account = record(QStringLiteral("k3v9x0abc"));
+    AccountRecord account = record(QStringLiteral("k3v9x0abc"));
     account.account = QStringLiteral("me@example.com \"quoted\"");
     ASSERT_TRUE(records.save(account));
 
@@ -137,7 +137,7 @@ TEST_F(AccountStoreTest, ReadBackSkipsWhatIsNotAnAccountOfThisPin)
     // Listing order is the file system's, so compare as a set apart from the twin rule.
     const std::vector<QString> ids = readBackIds();
     EXPECT_EQ(ids, std::vector<QString>{QStringLiteral("good00001")});
-    const auto &held = context.authData().authDataMap();
+    const auto &held = context.accounts().records();
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held[0]->time, kNow);
     EXPECT_FALSE(held[0]->done);
@@ -148,7 +148,7 @@ TEST_F(AccountStoreTest, ReadBackSkipsWhatIsNotAnAccountOfThisPin)
 TEST_F(AccountStoreTest, RecordWithoutIdIsFiledUnderANewIdAndNotReadBack)
 {
     fakes.random->values = {123456789, 987654321};
-    AuthData account = record(QString());
+    AccountRecord account = record(QString());
     account.id.reset();
     ASSERT_TRUE(records.save(account));
     const QByteArray stored = readBytes(accountFolder() + QStringLiteral("/19qdyklso"));
@@ -165,7 +165,7 @@ TEST_F(AccountStoreTest, NewIdsAreNineBase35Characters)
     EXPECT_EQ(records.getNewID(), QStringLiteral("achtao56e"));
 
     SystemRandom random;
-    ExtAuthData real(context.documents(), crypto, random, *fakes.clock);
+    AccountStore real(context.documents(), crypto, random, *fakes.clock);
     for (int i = 0; i < 200; ++i) {
         const QString id = real.getNewID();
         ASSERT_EQ(id.size(), 9);
@@ -190,7 +190,7 @@ TEST_F(AccountStoreTest, IdsThatAreNotFileNamesNeverBecomePaths)
 TEST_F(AccountStoreTest, ADocumentTooLargeToBeReadIsNeverWritten)
 {
     // The envelope makes the document a third larger than the record: over the reading bound.
-    const AuthData huge = record(QStringLiteral("huge00000"), QString(50'000, u'x'));
+    const AccountRecord huge = record(QStringLiteral("huge00000"), QString(50'000, u'x'));
     EXPECT_FALSE(records.save(huge));
     const auto small = records.document(record(QStringLiteral("small0001")));
     const auto large = records.document(huge);
@@ -294,12 +294,12 @@ TEST_F(AccountStoreTest, NullTextPartsReadAsEmptyButANullIdStaysUnreadable)
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids,
               std::vector<QString>({QStringLiteral("nulls0001"), QStringLiteral("nulls0002")}));
-    for (const auto &held : context.authData().authDataMap()) {
+    for (const auto &held : context.accounts().records()) {
         if (*held->id == u"nulls0001") {
             EXPECT_EQ(held->issuer, QString());
             EXPECT_EQ(held->account, QString());
         } else {
-            EXPECT_EQ(held->title, QString());
+            EXPECT_EQ(held->secret, QString());
             EXPECT_EQ(held->issuer, QStringLiteral("Only"));
         }
     }

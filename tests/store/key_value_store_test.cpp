@@ -1,4 +1,4 @@
-#include "my_local_storage.h"
+#include "pin_settings.h"
 #include "key_value_store.h"
 #include "support/context_fixture.h"
 #include "support/file_size_limit.h"
@@ -47,23 +47,23 @@ protected:
 TEST_F(SettingsTest, FirstStartCreatesAnEmptyObject)
 {
     bool ok = false;
-    MyLocalStorage storage(loaded(&ok));
+    PinSettings storage(loaded(&ok));
     EXPECT_TRUE(ok);
     EXPECT_EQ(readBytes(settingsPath()), QByteArray("{}"));
     EXPECT_EQ(modeOf(settingsPath()), 0600u);
-    EXPECT_EQ(storage.getEncodePass(), std::nullopt);
-    EXPECT_FALSE(storage.getEnableBio());
+    EXPECT_EQ(storage.pinToken(), std::nullopt);
+    EXPECT_FALSE(storage.biometricsEnabled());
 }
 
 TEST_F(SettingsTest, RegistrationWritesTokenThenFlagInOrder)
 {
     KeyValueStore &store = loaded();
-    MyLocalStorage storage(store);
+    PinSettings storage(store);
     QSignalSpy written(&store, &KeyValueStore::written);
-    storage.setEncodePass(QStringLiteral("dG9rZW4="));
+    storage.setPinToken(QStringLiteral("dG9rZW4="));
     // Read from memory at once, before the file is written.
-    EXPECT_EQ(storage.getEncodePass(), QStringLiteral("dG9rZW4="));
-    storage.setEnableBio();
+    EXPECT_EQ(storage.pinToken(), QStringLiteral("dG9rZW4="));
+    storage.enableBiometrics();
     settle(store);
     EXPECT_EQ(written.count(), 2);
     EXPECT_EQ(readBytes(settingsPath()), fixture(QStringLiteral("settings_registered.json")));
@@ -71,7 +71,7 @@ TEST_F(SettingsTest, RegistrationWritesTokenThenFlagInOrder)
               QStringList({QStringLiteral(".tarnel-auth.lock"), QStringLiteral("tarnel-auth")}));
 
     storage.clearAll();
-    EXPECT_EQ(storage.getEncodePass(), std::nullopt);
+    EXPECT_EQ(storage.pinToken(), std::nullopt);
     settle(store);
     EXPECT_EQ(readBytes(settingsPath()), QByteArray("{}"));
 }
@@ -80,16 +80,16 @@ TEST_F(SettingsTest, HandEditedKeysKeepTheirPlace)
 {
     writeBytes(settingsPath(), fixture(QStringLiteral("settings_hand_edited.json")));
     KeyValueStore &store = context.settings();
-    MyLocalStorage storage(store);
+    PinSettings storage(store);
     // Nothing is read before loading has finished.
-    EXPECT_EQ(storage.getEncodePass(), std::nullopt);
+    EXPECT_EQ(storage.pinToken(), std::nullopt);
     QSignalSpy ready(&store, &KeyValueStore::ready);
     ASSERT_TRUE(ready.wait(5000));
-    EXPECT_EQ(storage.getEncodePass(), QStringLiteral("old"));
-    EXPECT_FALSE(storage.getEnableBio()); // false is not "offered"
+    EXPECT_EQ(storage.pinToken(), QStringLiteral("old"));
+    EXPECT_FALSE(storage.biometricsEnabled()); // false is not "offered"
 
-    storage.setEncodePass(QStringLiteral("new"));
-    storage.setEnableBio();
+    storage.setPinToken(QStringLiteral("new"));
+    storage.enableBiometrics();
     store.write("s3storagedata", {{"url", "s3.example.com"}});
     settle(store);
     EXPECT_EQ(readBytes(settingsPath()),
@@ -112,11 +112,11 @@ TEST_F(SettingsTest, UnreadableContentStartsEmptyAndIsReplacedByTheNextWrite)
         KeyValueStore &store = freshContext.settings();
         QSignalSpy ready(&store, &KeyValueStore::ready);
         ASSERT_TRUE(ready.wait(5000));
-        MyLocalStorage storage(store);
-        EXPECT_EQ(storage.getEncodePass(), std::nullopt);
+        PinSettings storage(store);
+        EXPECT_EQ(storage.pinToken(), std::nullopt);
         EXPECT_EQ(readBytes(fresh.folder.path() + QStringLiteral("/tarnel-auth")), content);
 
-        storage.setEnableBio();
+        storage.enableBiometrics();
         settle(store);
         EXPECT_EQ(readBytes(fresh.folder.path() + QStringLiteral("/tarnel-auth")),
                   QByteArray(R"({"boolbio":true})"));
@@ -126,8 +126,8 @@ TEST_F(SettingsTest, UnreadableContentStartsEmptyAndIsReplacedByTheNextWrite)
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndTheNextWriteCarriesEverything)
 {
     KeyValueStore &store = loaded();
-    MyLocalStorage storage(store);
-    storage.setEncodePass(QStringLiteral("dG9rZW4="));
+    PinSettings storage(store);
+    storage.setPinToken(QStringLiteral("dG9rZW4="));
     settle(store);
     const QByteArray before = readBytes(settingsPath());
 
@@ -143,7 +143,7 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndTheNextWriteCarriesEverything)
     EXPECT_TRUE(store.read("s3storagedata").has_value());
     EXPECT_EQ(filesBelow(documentsPath()).filter(QStringLiteral("tmp")), QStringList());
 
-    storage.setEnableBio();
+    storage.enableBiometrics();
     settle(store);
     const auto saved = nlohmann::ordered_json::parse(readBytes(settingsPath()).toStdString());
     EXPECT_EQ(saved.size(), 3u);
@@ -154,7 +154,7 @@ TEST_F(SettingsTest, ChangesMadeWhileLoadingAreKept)
 {
     writeBytes(settingsPath(), QByteArray(R"({"encodePass":"t"})"));
     KeyValueStore &store = context.settings();
-    MyLocalStorage(store).setEnableBio();
+    PinSettings(store).enableBiometrics();
     QSignalSpy ready(&store, &KeyValueStore::ready);
     ASSERT_TRUE(ready.wait(5000));
     settle(store);
@@ -192,10 +192,10 @@ TEST_F(SettingsTest, WhatIsNoSaneFileAtThePathIsDiscardedAndReplaced)
         QSignalSpy ready(&store, &KeyValueStore::ready);
         ASSERT_TRUE(ready.wait(5000));
         EXPECT_FALSE(ready.value(0).value(0).toBool());
-        MyLocalStorage storage(store);
-        EXPECT_EQ(storage.getEncodePass(), std::nullopt);
+        PinSettings storage(store);
+        EXPECT_EQ(storage.pinToken(), std::nullopt);
 
-        storage.setEnableBio();
+        storage.enableBiometrics();
         settle(store);
         EXPECT_EQ(readBytes(path), QByteArray(R"({"boolbio":true})"));
         EXPECT_FALSE(QFileInfo(path).isSymLink());
@@ -216,10 +216,10 @@ TEST_F(SettingsTest, AWriteLockHeldElsewhereFailsAtOnceAndTheWriteIsRetried)
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
 
     KeyValueStore &store = loaded();
-    MyLocalStorage storage(store);
+    PinSettings storage(store);
     EXPECT_TRUE(store.retrying());
     QSignalSpy written(&store, &KeyValueStore::written);
-    storage.setEncodePass(QStringLiteral("dG9rZW4="));
+    storage.setPinToken(QStringLiteral("dG9rZW4="));
     settle(store);
     ASSERT_EQ(written.count(), 1);
     EXPECT_FALSE(written.value(0).value(0).toBool());
@@ -246,7 +246,7 @@ TEST_F(SettingsTest, AFailedWriteIsMadeGoodAtQuit)
         ASSERT_TRUE(ready.wait(5000));
         {
             const FileSizeLimit full(1);
-            MyLocalStorage(store).setEncodePass(QStringLiteral("dG9rZW4="));
+            PinSettings(store).setPinToken(QStringLiteral("dG9rZW4="));
             settle(store);
         }
         EXPECT_EQ(readBytes(path), QByteArray("{}"));

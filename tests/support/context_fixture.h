@@ -2,8 +2,8 @@
 
 #include "app_context.h"
 #include "fake_services.h"
-#include "ext_authdata.h"
-#include "crypto.h"
+#include "account_store.h"
+#include "envelope.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ protected:
     ContextTest()
     {
         fakes.clock->set(kNow);
-        context.password().setPassword(QString::fromLatin1(kPin));
+        context.pin().setPin(QString::fromLatin1(kPin));
     }
 
     [[nodiscard]] QString documentsPath() const { return fakes.folder.path(); }
@@ -30,17 +30,17 @@ protected:
         return documentsPath() + QStringLiteral("/tarnel_auth");
     }
 
-    [[nodiscard]] AuthData record(const QString &id,
+    [[nodiscard]] AccountRecord record(const QString &id,
                                   const QString &issuer = QStringLiteral("GitHub")) const
     {
-        return AuthData::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"), issuer,
+        return AccountRecord::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"), issuer,
                                 QStringLiteral("me@example.com"), kNow);
     }
 
     FakeServices fakes;
     AppContext context{fakes.services()};
-    Crypto crypto{context.password(), *fakes.notifier, *fakes.clock};
-    ExtAuthData records{context.documents(), crypto, *fakes.random, *fakes.clock};
+    Envelope crypto{context.pin(), *fakes.notifier, *fakes.clock};
+    AccountStore records{context.documents(), crypto, *fakes.random, *fakes.clock};
 };
 
 } // namespace tarnel::test

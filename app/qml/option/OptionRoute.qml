@@ -26,7 +26,7 @@ Item {
         root.storageDataLoaded = true
     }
 
-    function onPressedLocalExport() {
+    function onPressedCloudExport() {
         if (!cloudForm.validate())
             return
         option.exportToCloud(_formControllerStorageUrl.text, _formControllerStorageAccess.text,
@@ -34,7 +34,7 @@ Item {
                              _formControllerPassword.text)
     }
 
-    function onPressedLocalImport() {
+    function onPressedCloudImport() {
         if (!cloudForm.validate())
             return
         option.importFromCloud(_formControllerStorageUrl.text, _formControllerStorageAccess.text,
@@ -230,13 +230,13 @@ Item {
                     MyButton {
                         objectName: "cloudExport"
                         text: qsTr("Export")
-                        onPressed: root.onPressedLocalExport()
+                        onPressed: root.onPressedCloudExport()
                     }
                     MyButton {
                         objectName: "cloudImport"
                         text: qsTr("Import")
                         accent: true
-                        onPressed: root.onPressedLocalImport()
+                        onPressed: root.onPressedCloudImport()
                     }
                 }
             }

@@ -6,11 +6,11 @@
 
 namespace tarnel {
 
-// One account. The secret is `title`; it is never shown.
-struct AuthData
+// One account. Its secret is stored under the key "title"; it is never shown.
+struct AccountRecord
 {
     std::optional<QString> id;
-    std::optional<QString> title;
+    std::optional<QString> secret;
     std::optional<QString> issuer;
     std::optional<QString> account;
     qint64 time = 0; // microseconds since the epoch
@@ -18,14 +18,14 @@ struct AuthData
     qint64 updatetime = 0; // microseconds since the epoch
 
     // A fresh record: created now, not done.
-    [[nodiscard]] static AuthData create(std::optional<QString> id, std::optional<QString> title,
+    [[nodiscard]] static AccountRecord create(std::optional<QString> id, std::optional<QString> secret,
                                          std::optional<QString> issuer,
                                          std::optional<QString> account, qint64 nowMicros);
 
     // A fresh record from the text fields of a decoded record object; stored times are not
-    // read. A null title, issuer or account reads as the empty text. Nothing when the value is
+    // read. A null secret, issuer or account reads as the empty text. Nothing when the value is
     // not an object or a present field is another kind of value (a null id included).
-    [[nodiscard]] static std::optional<AuthData> fromJson(const nlohmann::ordered_json &json,
+    [[nodiscard]] static std::optional<AccountRecord> fromJson(const nlohmann::ordered_json &json,
                                                           qint64 nowMicros);
 
     // The seven keys in their fixed order, times as whole milliseconds.

@@ -6,19 +6,19 @@
 namespace tarnel {
 
 class Clock;
-class Crypto;
+class Envelope;
 class DocumentStore;
 class DocumentsFolder;
-class ExtAuthData;
+class AccountStore;
 class Notifier;
 
 // The encrypted backup of all accounts in the backup file: the account folder's documents, each
 // still in its own envelope, wrapped in one more envelope under the backup password.
-class ImportExport
+class BackupFile
 {
 public:
-    ImportExport(DocumentStore &store, const DocumentsFolder &folder, const Crypto &crypto,
-                 ExtAuthData &records, Notifier &notifier, const Clock &clock);
+    BackupFile(DocumentStore &store, const DocumentsFolder &folder, const Envelope &crypto,
+                 AccountStore &records, Notifier &notifier, const Clock &clock);
 
     // Writes the backup file; true (and "File saved!") once it is on disk.
     bool backupExport(const QString &password);
@@ -44,8 +44,8 @@ private:
 
     DocumentStore &_store;
     const DocumentsFolder &_folder;
-    const Crypto &_crypto;
-    ExtAuthData &_records;
+    const Envelope &_crypto;
+    AccountStore &_records;
     Notifier &_notifier;
     const Clock &_clock;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authdata.h"
+#include "account_record.h"
 
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -10,15 +10,15 @@
 namespace tarnel {
 
 class Clock;
-class Crypto;
+class Envelope;
 class DocumentStore;
 class RandomSource;
 
 // What the program does with records: store them as encrypted documents and make new ids.
-class ExtAuthData
+class AccountStore
 {
 public:
-    ExtAuthData(DocumentStore &store, const Crypto &crypto, RandomSource &random,
+    AccountStore(DocumentStore &store, const Envelope &crypto, RandomSource &random,
                 const Clock &clock);
 
     // 9 characters of 0-9 and a-y.
@@ -27,20 +27,20 @@ public:
     // The file id and stored document of a record under the current password; a record without
     // an id gets a new file id and keeps "id": null. Nothing for an id that is not a file name.
     [[nodiscard]] std::optional<std::pair<QString, nlohmann::ordered_json>>
-    document(const AuthData &record);
+    document(const AccountRecord &record);
 
     // True once the document is on disk.
-    bool save(const AuthData &record);
+    bool save(const AccountRecord &record);
     // Deletes the record's file; a missing file is no error.
-    bool remove(const AuthData &record);
+    bool remove(const AccountRecord &record);
 
     // A stored document back into a fresh record, or nothing when it does not open under the
     // current password or is of the wrong shape.
-    [[nodiscard]] std::optional<AuthData> readBack(const nlohmann::ordered_json &document) const;
+    [[nodiscard]] std::optional<AccountRecord> readBack(const nlohmann::ordered_json &document) const;
 
 private:
     DocumentStore &_store;
-    const Crypto &_crypto;
+    const Envelope &_crypto;
     RandomSource &_random;
     const Clock &_clock;
 };

@@ -7,11 +7,11 @@
 
 namespace tarnel {
 
-class Crypto;
+class Envelope;
 
 // Where the cloud copy of the backup lives. Every field may be absent; the options screen sets
 // all four.
-struct S3storageModel
+struct CloudSettings
 {
     std::optional<QString> url;
     std::optional<QString> access;
@@ -20,17 +20,17 @@ struct S3storageModel
 
     // Keys in the order url, access, secret, bucket; the secret as its envelope under the
     // current password, the rest in clear.
-    [[nodiscard]] nlohmann::ordered_json toJson(const Crypto &crypto) const;
+    [[nodiscard]] nlohmann::ordered_json toJson(const Envelope &crypto) const;
     // A missing or non-text key gives an absent field; a secret that does not open under the
     // current password is taken as written, so settings holding it in clear are still read.
-    [[nodiscard]] static S3storageModel fromJson(const nlohmann::ordered_json &json,
-                                                 const Crypto &crypto);
+    [[nodiscard]] static CloudSettings fromJson(const nlohmann::ordered_json &json,
+                                                 const Envelope &crypto);
 
     // What the options form shows, in the order it is filled (url, access, bucket, secret),
     // ending before the first absent field.
     [[nodiscard]] QStringList formFields() const;
 
-    friend bool operator==(const S3storageModel &, const S3storageModel &) = default;
+    friend bool operator==(const CloudSettings &, const CloudSettings &) = default;
 };
 
 } // namespace tarnel

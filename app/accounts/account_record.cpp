@@ -1,4 +1,4 @@
-#include "authdata.h"
+#include "account_record.h"
 
 namespace tarnel {
 
@@ -32,12 +32,12 @@ OptionalText optionalText(const nlohmann::ordered_json &object, const char *key)
     return {.ok = true, .value = QString::fromStdString(found->get_ref<const std::string &>())};
 }
 
-AuthData AuthData::create(std::optional<QString> id, std::optional<QString> title,
+AccountRecord AccountRecord::create(std::optional<QString> id, std::optional<QString> secret,
                           std::optional<QString> issuer, std::optional<QString> account,
                           qint64 nowMicros)
 {
-    return AuthData{.id = std::move(id),
-                    .title = std::move(title),
+    return AccountRecord{.id = std::move(id),
+                    .secret = std::move(secret),
                     .issuer = std::move(issuer),
                     .account = std::move(account),
                     .time = nowMicros,
@@ -45,24 +45,24 @@ AuthData AuthData::create(std::optional<QString> id, std::optional<QString> titl
                     .updatetime = nowMicros};
 }
 
-std::optional<AuthData> AuthData::fromJson(const nlohmann::ordered_json &json, qint64 nowMicros)
+std::optional<AccountRecord> AccountRecord::fromJson(const nlohmann::ordered_json &json, qint64 nowMicros)
 {
     if (!json.is_object())
         return std::nullopt;
     const OptionalText id = optionalText(json, "id");
-    const OptionalText title = textOrEmptyWhenNull(json, "title");
+    const OptionalText secret = textOrEmptyWhenNull(json, "title");
     const OptionalText issuer = textOrEmptyWhenNull(json, "issuer");
     const OptionalText account = textOrEmptyWhenNull(json, "account");
-    if (!id.ok || !title.ok || !issuer.ok || !account.ok)
+    if (!id.ok || !secret.ok || !issuer.ok || !account.ok)
         return std::nullopt;
-    return create(id.value, title.value, issuer.value, account.value, nowMicros);
+    return create(id.value, secret.value, issuer.value, account.value, nowMicros);
 }
 
-nlohmann::ordered_json AuthData::toJson() const
+nlohmann::ordered_json AccountRecord::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["id"] = textOrNull(id);
-    json["title"] = textOrNull(title);
+    json["title"] = textOrNull(secret);
     json["issuer"] = textOrNull(issuer);
     json["account"] = textOrNull(account);
     json["time"] = time / 1000;

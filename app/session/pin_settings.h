@@ -8,18 +8,18 @@ namespace tarnel {
 class KeyValueStore;
 
 // The typed front of the settings store for the PIN check token and the biometric flag.
-class MyLocalStorage
+class PinSettings
 {
 public:
-    explicit MyLocalStorage(KeyValueStore &storage) : _storage(storage) {}
+    explicit PinSettings(KeyValueStore &storage) : _storage(storage) {}
 
-    [[nodiscard]] bool getReady() const;
+    [[nodiscard]] bool isReady() const;
     // Nothing when absent or not text.
-    [[nodiscard]] std::optional<QString> getEncodePass() const;
-    void setEncodePass(const QString &token);
+    [[nodiscard]] std::optional<QString> pinToken() const;
+    void setPinToken(const QString &token);
     // True only when "boolbio" holds true.
-    [[nodiscard]] bool getEnableBio() const;
-    void setEnableBio();
+    [[nodiscard]] bool biometricsEnabled() const;
+    void enableBiometrics();
     void clearAll();
 
 private:

@@ -1,7 +1,7 @@
-#include "ext_authdata.h"
+#include "account_store.h"
 
-#include "authdatacrypto.h"
-#include "crypto.h"
+#include "account_document.h"
+#include "envelope.h"
 #include "clock.h"
 #include "random_source.h"
 #include "document_store.h"
@@ -25,12 +25,12 @@ QString base35(qint64 value)
 
 } // namespace
 
-ExtAuthData::ExtAuthData(DocumentStore &store, const Crypto &crypto, RandomSource &random,
+AccountStore::AccountStore(DocumentStore &store, const Envelope &crypto, RandomSource &random,
                          const Clock &clock)
     : _store(store), _crypto(crypto), _random(random), _clock(clock)
 {}
 
-QString ExtAuthData::getNewID()
+QString AccountStore::getNewID()
 {
     // Both draws small gives fewer than 9 characters; that is rare, so draw again.
     for (;;) {
@@ -44,35 +44,35 @@ QString ExtAuthData::getNewID()
 }
 
 std::optional<std::pair<QString, nlohmann::ordered_json>>
-ExtAuthData::document(const AuthData &record)
+AccountStore::document(const AccountRecord &record)
 {
     const QString fileId = record.id ? *record.id : getNewID();
     if (!DocumentStore::isValidId(fileId))
         return std::nullopt;
     const QString plain = QString::fromStdString(record.toJson().dump());
-    const AuthDataCrypto stored{.id = record.id, .data = _crypto.encrypt(plain, QString())};
+    const AccountDocument stored{.id = record.id, .data = _crypto.encrypt(plain, QString())};
     return std::pair{fileId, stored.toJson()};
 }
 
-bool ExtAuthData::save(const AuthData &record)
+bool AccountStore::save(const AccountRecord &record)
 {
     const auto stored = document(record);
     return stored && _store.write(stored->first, stored->second);
 }
 
-bool ExtAuthData::remove(const AuthData &record)
+bool AccountStore::remove(const AccountRecord &record)
 {
     return record.id && _store.remove(*record.id);
 }
 
-std::optional<AuthData> ExtAuthData::readBack(const nlohmann::ordered_json &document) const
+std::optional<AccountRecord> AccountStore::readBack(const nlohmann::ordered_json &document) const
 {
-    const auto stored = AuthDataCrypto::fromMap(document);
+    const auto stored = AccountDocument::fromMap(document);
     if (!stored || !stored->data)
         return std::nullopt;
     const std::string plain = _crypto.decrypt(*stored->data, QString(), false).toStdString();
     const auto json = nlohmann::ordered_json::parse(plain, nullptr, false);
-    auto record = AuthData::fromJson(json, _clock.nowMicros());
+    auto record = AccountRecord::fromJson(json, _clock.nowMicros());
     if (!record || !record->id || !DocumentStore::isValidId(*record->id))
         return std::nullopt;
     return record;

@@ -1,21 +1,21 @@
-#include "auth_data_singleton.h"
+#include "account_map.h"
 
 #include <algorithm>
 
 namespace tarnel {
 
-bool AuthDataSingleton::insert(AuthData record)
+bool AccountMap::insert(AccountRecord record)
 {
     if (!record.id || _index.contains(*record.id))
         return false;
-    auto shared = std::make_shared<AuthData>(std::move(record));
+    auto shared = std::make_shared<AccountRecord>(std::move(record));
     _index.insert(*shared->id, shared);
     _records.push_back(std::move(shared));
     emit inserted(static_cast<qsizetype>(_records.size()) - 1);
     return true;
 }
 
-bool AuthDataSingleton::remove(const QString &id)
+bool AccountMap::remove(const QString &id)
 {
     const Record record = _index.take(id);
     if (!record)
@@ -27,7 +27,7 @@ bool AuthDataSingleton::remove(const QString &id)
     return true;
 }
 
-void AuthDataSingleton::clear()
+void AccountMap::clear()
 {
     _records.clear();
     _index.clear();

@@ -6,15 +6,15 @@ namespace tarnel {
 
 class Clock;
 class Notifier;
-class PasswordSingleton;
+class PinHolder;
 
 // The envelope every stored secret travels in: PKCS#7-padded UTF-8, AES-256-CTR with a key made of
 // the 32 hex digits of the password's MD5 and an all-zero first counter block, then Base64.
 // Other installations read these bytes, so the format never changes.
-class Crypto
+class Envelope
 {
 public:
-    Crypto(const PasswordSingleton &current, Notifier &notifier, const Clock &clock);
+    Envelope(const PinHolder &current, Notifier &notifier, const Clock &clock);
 
     [[nodiscard]] static QString generateMd5(const QString &text);
 
@@ -35,7 +35,7 @@ public:
 private:
     [[nodiscard]] const QString &resolve(const QString &password) const;
 
-    const PasswordSingleton &_current;
+    const PinHolder &_current;
     Notifier &_notifier;
     const Clock &_clock;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authdata.h"
+#include "account_record.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,22 +11,22 @@ namespace tarnel {
 
 // The accounts the home screen lists: an insertion-ordered map from id to record. Records are
 // shared, so a filtered view holds the same objects.
-class AuthDataSingleton : public QObject
+class AccountMap : public QObject
 {
     Q_OBJECT
 
 public:
-    using Record = std::shared_ptr<AuthData>;
+    using Record = std::shared_ptr<AccountRecord>;
 
     using QObject::QObject;
 
     // Adds a record with an id not yet here; an existing entry is never replaced.
-    bool insert(AuthData record);
+    bool insert(AccountRecord record);
     bool remove(const QString &id);
     void clear();
 
     [[nodiscard]] bool contains(const QString &id) const { return _index.contains(id); }
-    [[nodiscard]] const std::vector<Record> &authDataMap() const { return _records; }
+    [[nodiscard]] const std::vector<Record> &records() const { return _records; }
 
 signals:
     void inserted(qsizetype index);

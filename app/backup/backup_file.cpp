@@ -1,8 +1,8 @@
-#include "import_export.h"
+#include "backup_file.h"
 
-#include "authdatacrypto.h"
-#include "ext_authdata.h"
-#include "crypto.h"
+#include "account_document.h"
+#include "account_store.h"
+#include "envelope.h"
 #include "clock.h"
 #include "notifier.h"
 #include "document_store.h"
@@ -23,29 +23,29 @@ QString unknownError()
 
 } // namespace
 
-ImportExport::ImportExport(DocumentStore &store, const DocumentsFolder &folder,
-                           const Crypto &crypto, ExtAuthData &records, Notifier &notifier,
+BackupFile::BackupFile(DocumentStore &store, const DocumentsFolder &folder,
+                           const Envelope &crypto, AccountStore &records, Notifier &notifier,
                            const Clock &clock)
     : _store(store), _folder(folder), _crypto(crypto), _records(records), _notifier(notifier),
       _clock(clock)
 {}
 
-QString ImportExport::localPath() const
+QString BackupFile::localPath() const
 {
     return _folder.path();
 }
 
-QString ImportExport::localFile() const
+QString BackupFile::localFile() const
 {
     return _folder.backupPath();
 }
 
-bool ImportExport::writeFile(const QString &text)
+bool BackupFile::writeFile(const QString &text)
 {
     return _folder.replace(localFile(), text.toUtf8());
 }
 
-QString ImportExport::decode(const QByteArray &bytes)
+QString BackupFile::decode(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
@@ -54,7 +54,7 @@ QString ImportExport::decode(const QByteArray &bytes)
     return text;
 }
 
-QString ImportExport::readFile() const
+QString BackupFile::readFile() const
 {
     const FileRead file = readRegularFile(localFile(), kMaxBackupBytes);
     if (!file.read())
@@ -62,7 +62,7 @@ QString ImportExport::readFile() const
     return decode(file.bytes);
 }
 
-bool ImportExport::backupExport(const QString &password)
+bool BackupFile::backupExport(const QString &password)
 {
     // A backup made from a folder that could not be read whole would silently lose accounts.
     const auto snapshot = _store.readAll();
@@ -76,7 +76,7 @@ bool ImportExport::backupExport(const QString &password)
     return true;
 }
 
-bool ImportExport::acceptDownload(const QByteArray &bytes, const QString &password)
+bool BackupFile::acceptDownload(const QByteArray &bytes, const QString &password)
 {
     const QString text = decode(bytes);
     const auto backup = nlohmann::ordered_json::parse(
@@ -88,12 +88,12 @@ bool ImportExport::acceptDownload(const QByteArray &bytes, const QString &passwo
     return false;
 }
 
-void ImportExport::backupImport(const QString &password)
+void BackupFile::backupImport(const QString &password)
 {
     importText(readFile(), password);
 }
 
-void ImportExport::importText(const QString &text, const QString &password)
+void BackupFile::importText(const QString &text, const QString &password)
 {
     const std::string plain = _crypto.decrypt(text, password, true).toStdString();
     const auto backup = nlohmann::ordered_json::parse(plain, nullptr, false);
@@ -110,7 +110,7 @@ void ImportExport::importText(const QString &text, const QString &password)
     bool notJson = false;
     bool wrongShape = false;
     for (const auto &[name, value] : backup.items()) {
-        const auto entry = AuthDataCrypto::fromMap(value);
+        const auto entry = AccountDocument::fromMap(value);
         if (!entry || !entry->data) {
             wrongShape = true;
             break;
@@ -121,7 +121,7 @@ void ImportExport::importText(const QString &text, const QString &password)
             notJson = true;
             break;
         }
-        const auto record = AuthData::fromJson(json, _clock.nowMicros());
+        const auto record = AccountRecord::fromJson(json, _clock.nowMicros());
         auto document = record ? _records.document(*record) : std::nullopt;
         if (!document) {
             wrongShape = true;

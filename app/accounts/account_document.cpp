@@ -1,10 +1,10 @@
-#include "authdatacrypto.h"
+#include "account_document.h"
 
-#include "authdata.h"
+#include "account_record.h"
 
 namespace tarnel {
 
-std::optional<AuthDataCrypto> AuthDataCrypto::fromMap(const nlohmann::ordered_json &map)
+std::optional<AccountDocument> AccountDocument::fromMap(const nlohmann::ordered_json &map)
 {
     if (!map.is_object())
         return std::nullopt;
@@ -12,10 +12,10 @@ std::optional<AuthDataCrypto> AuthDataCrypto::fromMap(const nlohmann::ordered_js
     const OptionalText data = optionalText(map, "data");
     if (!id.ok || !data.ok)
         return std::nullopt;
-    return AuthDataCrypto{.id = id.value, .data = data.value};
+    return AccountDocument{.id = id.value, .data = data.value};
 }
 
-nlohmann::ordered_json AuthDataCrypto::toJson() const
+nlohmann::ordered_json AccountDocument::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["id"] = id ? nlohmann::ordered_json(id->toStdString()) : nlohmann::ordered_json(nullptr);

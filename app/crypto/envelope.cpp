@@ -1,10 +1,10 @@
-#include "crypto.h"
+#include "envelope.h"
 
 #include "aes_ctr.h"
 #include "base64.h"
 #include "clock.h"
 #include "notifier.h"
-#include "password_singleton.h"
+#include "pin_holder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,7 +23,7 @@ constexpr int kBlock = 16;
 class Key
 {
 public:
-    explicit Key(const QString &password) : _bytes(Crypto::generateMd5(password).toLatin1()) {}
+    explicit Key(const QString &password) : _bytes(Envelope::generateMd5(password).toLatin1()) {}
     ~Key() { OPENSSL_cleanse(_bytes.data(), static_cast<std::size_t>(_bytes.size())); }
     Key(const Key &) = delete;
     Key &operator=(const Key &) = delete;
@@ -58,11 +58,11 @@ bool unpad(QByteArray &data)
 
 } // namespace
 
-Crypto::Crypto(const PasswordSingleton &current, Notifier &notifier, const Clock &clock)
+Envelope::Envelope(const PinHolder &current, Notifier &notifier, const Clock &clock)
     : _current(current), _notifier(notifier), _clock(clock)
 {}
 
-QString Crypto::generateMd5(const QString &text)
+QString Envelope::generateMd5(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -76,18 +76,18 @@ QString Crypto::generateMd5(const QString &text)
     return QString::fromLatin1(hex);
 }
 
-const QString &Crypto::resolve(const QString &password) const
+const QString &Envelope::resolve(const QString &password) const
 {
-    return password.isEmpty() ? _current.password() : password;
+    return password.isEmpty() ? _current.pin() : password;
 }
 
-QString Crypto::encrypt(const QString &plain, const QString &password) const
+QString Envelope::encrypt(const QString &plain, const QString &password) const
 {
     const Key key(resolve(password));
     return base64::encode(aes_ctr::apply(key.bytes(), pad(plain.toUtf8())));
 }
 
-QString Crypto::decrypt(const QString &envelope, const QString &password, bool report) const
+QString Envelope::decrypt(const QString &envelope, const QString &password, bool report) const
 {
     const auto fail = [&] {
         if (report)
@@ -113,7 +113,7 @@ QString Crypto::decrypt(const QString &envelope, const QString &password, bool r
     }
 }
 
-QString Crypto::localTimestamp(qint64 unixMicros)
+QString Envelope::localTimestamp(qint64 unixMicros)
 {
     const qint64 millis = unixMicros >= 0 ? unixMicros / 1000 : (unixMicros - 999) / 1000;
     const qint64 micros = unixMicros - millis * 1000;
@@ -124,7 +124,7 @@ QString Crypto::localTimestamp(qint64 unixMicros)
     return text;
 }
 
-QString Crypto::setupPasswordPin(const QString &pin) const
+QString Envelope::setupPasswordPin(const QString &pin) const
 {
     nlohmann::ordered_json token;
     token["status"] = "ok";
@@ -132,7 +132,7 @@ QString Crypto::setupPasswordPin(const QString &pin) const
     return encrypt(QString::fromStdString(token.dump()), pin);
 }
 
-bool Crypto::decryptPasswordPin(const QString &pin, const QString &token) const
+bool Envelope::decryptPasswordPin(const QString &pin, const QString &token) const
 {
     const QString plain = decrypt(token, pin, false);
     if (plain.isEmpty())

@@ -1,4 +1,4 @@
-#include "my_local_storage.h"
+#include "pin_settings.h"
 
 #include "key_value_store.h"
 
@@ -11,12 +11,12 @@ constexpr auto kBoolBio = "boolbio";
 
 } // namespace
 
-bool MyLocalStorage::getReady() const
+bool PinSettings::isReady() const
 {
     return _storage.isReady();
 }
 
-std::optional<QString> MyLocalStorage::getEncodePass() const
+std::optional<QString> PinSettings::pinToken() const
 {
     const auto value = _storage.read(kEncodePass);
     if (!value || !value->is_string())
@@ -24,23 +24,23 @@ std::optional<QString> MyLocalStorage::getEncodePass() const
     return QString::fromStdString(value->get<std::string>());
 }
 
-void MyLocalStorage::setEncodePass(const QString &token)
+void PinSettings::setPinToken(const QString &token)
 {
     _storage.write(kEncodePass, token.toStdString());
 }
 
-bool MyLocalStorage::getEnableBio() const
+bool PinSettings::biometricsEnabled() const
 {
     const auto value = _storage.read(kBoolBio);
     return value && value->is_boolean() && value->get<bool>();
 }
 
-void MyLocalStorage::setEnableBio()
+void PinSettings::enableBiometrics()
 {
     _storage.write(kBoolBio, true);
 }
 
-void MyLocalStorage::clearAll()
+void PinSettings::clearAll()
 {
     _storage.clear();
 }

@@ -1,6 +1,6 @@
-#include "s3storage.h"
+#include "cloud_settings.h"
 
-#include "crypto.h"
+#include "envelope.h"
 
 namespace tarnel {
 
@@ -22,7 +22,7 @@ void putText(nlohmann::ordered_json &json, const char *key, const std::optional<
 
 } // namespace
 
-nlohmann::ordered_json S3storageModel::toJson(const Crypto &crypto) const
+nlohmann::ordered_json CloudSettings::toJson(const Envelope &crypto) const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     putText(json, "url", url);
@@ -33,9 +33,9 @@ nlohmann::ordered_json S3storageModel::toJson(const Crypto &crypto) const
     return json;
 }
 
-S3storageModel S3storageModel::fromJson(const nlohmann::ordered_json &json, const Crypto &crypto)
+CloudSettings CloudSettings::fromJson(const nlohmann::ordered_json &json, const Envelope &crypto)
 {
-    S3storageModel model;
+    CloudSettings model;
     if (!json.is_object())
         return model;
     model.url = textAt(json, "url");
@@ -48,7 +48,7 @@ S3storageModel S3storageModel::fromJson(const nlohmann::ordered_json &json, cons
     return model;
 }
 
-QStringList S3storageModel::formFields() const
+QStringList CloudSettings::formFields() const
 {
     QStringList fields;
     for (const auto *field : {&url, &access, &bucket, &secret}) {
