@@ -36,12 +36,12 @@ static void BM_EncryptDecrypt200(benchmark::State &state)
     PinHolder current;
     test::FakeNotifier notifier;
     test::FakeClock clock;
-    const Envelope crypto(current, notifier, clock);
+    const Envelope crypto(current, clock);
     const QString record = QString(200, u'r');
     const QString password = QStringLiteral("1234");
     for (auto _ : state) {
         const QString envelope = crypto.encrypt(record, password);
-        benchmark::DoNotOptimize(crypto.decrypt(envelope, password, false));
+        benchmark::DoNotOptimize(crypto.decrypt(envelope, password));
     }
 }
 BENCHMARK(BM_EncryptDecrypt200);

@@ -19,7 +19,7 @@ inline bool seed(AppContext &context, const QString &pin, int count)
 {
     const PlatformServices &services = context.services();
     context.pin().setPin(pin);
-    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
+    const Envelope crypto(context.pin(), *services.clock);
     AccountStore records(context.documents(), crypto, *services.random, *services.clock);
     std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
     for (int i = 0; i < count; ++i)

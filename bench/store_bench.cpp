@@ -30,10 +30,9 @@ struct Filled
 
     test::FakeServices fakes;
     AppContext context{fakes.services()};
-    Envelope crypto{context.pin(), *fakes.notifier, *fakes.clock};
+    Envelope crypto{context.pin(), *fakes.clock};
     AccountStore records{context.documents(), crypto, *fakes.random, *fakes.clock};
-    BackupFile backup{context.documents(), context.folder(), crypto, records,
-                        *fakes.notifier,     *fakes.clock};
+    BackupFile backup{context.documents(), context.folder(), crypto, records, *fakes.clock};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "desktop_session_events.h"
 #include "fprintd_check.h"
 #include "keychain_storage.h"
+#include "secret_clipboard.h"
 #ifdef Q_OS_MACOS
 #include "local_auth_check.h"
 #endif
@@ -24,6 +25,7 @@ void RegisterGeneratedPlugins(PlatformServices &registry)
 #endif
     registry.documents = std::make_shared<FixedDocumentsDirectory>(defaultDocumentsPath());
     registry.appearance = std::make_shared<DesktopAppearance>();
+    registry.clipboard = std::make_shared<SecretClipboard>();
 }
 
 } // namespace tarnel::launcher

@@ -70,7 +70,7 @@ std::optional<AccountRecord> AccountStore::readBack(const nlohmann::ordered_json
     const auto stored = AccountDocument::fromMap(document);
     if (!stored || !stored->data)
         return std::nullopt;
-    const std::string plain = _crypto.decrypt(*stored->data, QString(), false).toStdString();
+    const std::string plain = _crypto.decrypt(*stored->data, QString()).toStdString();
     const auto json = nlohmann::ordered_json::parse(plain, nullptr, false);
     auto record = AccountRecord::fromJson(json, _clock.nowMicros());
     if (!record || !record->id || !DocumentStore::isValidId(*record->id))

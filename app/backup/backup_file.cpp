@@ -4,36 +4,18 @@
 #include "account_store.h"
 #include "envelope.h"
 #include "clock.h"
-#include "notifier.h"
 #include "document_store.h"
 #include "documents_folder.h"
 #include "regular_file.h"
 
-#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace tarnel {
 
-namespace {
-
-QString unknownError()
-{
-    return QCoreApplication::translate("ImportExport", "Error: Unknown exception");
-}
-
-} // namespace
-
 BackupFile::BackupFile(DocumentStore &store, const DocumentsFolder &folder,
-                           const Envelope &crypto, AccountStore &records, Notifier &notifier,
-                           const Clock &clock)
-    : _store(store), _folder(folder), _crypto(crypto), _records(records), _notifier(notifier),
-      _clock(clock)
+                       const Envelope &envelope, AccountStore &accounts, const Clock &clock)
+    : _store(store), _folder(folder), _envelope(envelope), _accounts(accounts), _clock(clock)
 {}
-
-QString BackupFile::localPath() const
-{
-    return _folder.path();
-}
 
 QString BackupFile::localFile() const
 {
@@ -69,40 +51,39 @@ bool BackupFile::backupExport(const QString &password)
     if (!snapshot.complete)
         return false;
     const std::string text = snapshot.documents ? snapshot.documents->dump() : std::string("null");
-    const QString envelope = _crypto.encrypt(QString::fromStdString(text), password);
-    if (envelope.isEmpty() || !writeFile(envelope))
-        return false;
-    _notifier.message(QCoreApplication::translate("ImportExport", "File saved!"));
-    return true;
+    const QString envelope = _envelope.encrypt(QString::fromStdString(text), password);
+    return !envelope.isEmpty() && writeFile(envelope);
 }
 
-bool BackupFile::acceptDownload(const QByteArray &bytes, const QString &password)
+std::optional<BackupImport> BackupFile::refuseDownload(const QByteArray &bytes,
+                                                       const QString &password)
 {
     const QString text = decode(bytes);
     const auto backup = nlohmann::ordered_json::parse(
-        _crypto.decrypt(text, password, false).toStdString(), nullptr, false);
+        _envelope.decrypt(text, password).toStdString(), nullptr, false);
     if (backup.is_object() || backup.is_null())
-        return true;
+        return std::nullopt;
     // What is not a backup has no entry to write; the import only tells why.
-    importText(text, password);
-    return false;
+    return importText(text, password);
 }
 
-void BackupFile::backupImport(const QString &password)
+BackupImport BackupFile::backupImport(const QString &password)
 {
-    importText(readFile(), password);
+    return importText(readFile(), password);
 }
 
-void BackupFile::importText(const QString &text, const QString &password)
+BackupImport BackupFile::importText(const QString &text, const QString &password)
 {
-    const std::string plain = _crypto.decrypt(text, password, true).toStdString();
-    const auto backup = nlohmann::ordered_json::parse(plain, nullptr, false);
+    const std::optional<QString> opened = _envelope.open(text, password);
+    BackupImport outcome{.decrypted = opened.has_value(), .result = BackupImport::Result::Ignored};
+    const auto backup =
+        nlohmann::ordered_json::parse(opened.value_or(QString()).toStdString(), nullptr, false);
     if (backup.is_discarded()) {
-        _notifier.message(unknownError());
-        return;
+        outcome.result = BackupImport::Result::Failed;
+        return outcome;
     }
     if (!backup.is_object())
-        return;
+        return outcome;
 
     // Entries are collected until the first bad one, then written with one flush; the ones
     // before a bad entry are kept, as they would be had each been saved on its own.
@@ -115,14 +96,14 @@ void BackupFile::importText(const QString &text, const QString &password)
             wrongShape = true;
             break;
         }
-        const std::string inner = _crypto.decrypt(*entry->data, QString(), false).toStdString();
+        const std::string inner = _envelope.decrypt(*entry->data, QString()).toStdString();
         const auto json = nlohmann::ordered_json::parse(inner, nullptr, false);
         if (json.is_discarded()) {
             notJson = true;
             break;
         }
         const auto record = AccountRecord::fromJson(json, _clock.nowMicros());
-        auto document = record ? _records.document(*record) : std::nullopt;
+        auto document = record ? _accounts.document(*record) : std::nullopt;
         if (!document) {
             wrongShape = true;
             break;
@@ -132,10 +113,10 @@ void BackupFile::importText(const QString &text, const QString &password)
 
     const bool allWritten = _store.writeAll(documents) == documents.size();
     if (!allWritten || notJson)
-        _notifier.message(unknownError());
+        outcome.result = BackupImport::Result::Failed;
     else if (!wrongShape)
-        _notifier.message(
-            QCoreApplication::translate("ImportExport", "Import completed successfully!"));
+        outcome.result = BackupImport::Result::Imported;
+    return outcome;
 }
 
 } // namespace tarnel

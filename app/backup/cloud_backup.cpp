@@ -46,7 +46,7 @@ void CloudBackup::exportToCloud(const CloudSettings &record, const QString &pass
 {
     const auto done = [this] {
         QMetaObject::invokeMethod(
-            this, [this] { emit exportFinished(); }, Qt::QueuedConnection);
+            this, [this] { emit exportFinished(Upload::NotStarted); }, Qt::QueuedConnection);
     };
     if (!_localExport(password))
         return done();
@@ -57,9 +57,7 @@ void CloudBackup::exportToCloud(const CloudSettings &record, const QString &pass
     client->setParent(this);
     connect(client, &s3::S3Client::finished, this, [this, client](const QString &error) {
         client->deleteLater();
-        _services.notifier->message(error.isEmpty() ? tr("Export completed successfully!")
-                                                    : tr("Export error!"));
-        emit exportFinished();
+        emit exportFinished(error.isEmpty() ? Upload::Done : Upload::Failed);
     });
     client->putObjectFromFile(record.bucket.value_or(QString()), QString::fromLatin1(kObjectName),
                               backupPath());

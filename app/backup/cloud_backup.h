@@ -14,29 +14,33 @@ namespace tarnel {
 
 // Copies the backup file to and from a bucket of an S3-compatible service, as an object of the
 // same name. The local export and import are handed in, so this class knows only the file they
-// write and read. Operations are started and not awaited; each tells its outcome by
-// notices and ends with its finished signal. Several may run side by side.
+// write and read. Operations are started and not awaited; each ends with its finished signal,
+// which tells the export's outcome. Several may run side by side.
 class CloudBackup final : public QObject
 {
     Q_OBJECT
 
 public:
-    // Writes the backup file under the password; true when it said "File saved!".
+    // Writes the backup file under the password; true once it is on disk.
     using LocalExport = std::function<bool(const QString &password)>;
     // Whether downloaded bytes are a backup under the password and may replace the backup
-    // file; when not, it tells the user why, as a local import of them would.
+    // file; when not, the user is told why, as a local import of them would.
     using AcceptDownload = std::function<bool(const QByteArray &bytes, const QString &password)>;
-    // Reads the backup file under the password and tells its own outcome.
+    // Reads the backup file under the password and tells the user its outcome.
     using LocalImport = std::function<void(const QString &password)>;
 
     static constexpr auto kObjectName = DocumentsFolder::kBackupName;
+
+    // How an export ended: the local export failed or no client could be made (nothing was
+    // sent), or the upload ended well or not.
+    enum class Upload { NotStarted, Done, Failed };
 
     CloudBackup(PlatformServices services, LocalExport localExport, AcceptDownload acceptDownload,
                 LocalImport localImport, QObject *parent = nullptr);
 
     [[nodiscard]] QString backupPath() const;
 
-    // Local export, then upload: "Export completed successfully!" or "Export error!".
+    // Local export, then upload.
     void exportToCloud(const CloudSettings &record, const QString &password);
     // Download, then local import. The backup file is replaced only by a whole download that
     // is a backup under the password; otherwise it keeps its bytes. A failed download shows
@@ -47,7 +51,7 @@ public:
     void cancel();
 
 signals:
-    void exportFinished();
+    void exportFinished(tarnel::CloudBackup::Upload upload);
     void importFinished();
 
 private:

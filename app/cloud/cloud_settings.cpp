@@ -42,7 +42,7 @@ CloudSettings CloudSettings::fromJson(const nlohmann::ordered_json &json, const 
     model.access = textAt(json, "access");
     model.bucket = textAt(json, "bucket");
     if (const auto stored = textAt(json, "secret")) {
-        const QString opened = crypto.decrypt(*stored, QString(), false);
+        const QString opened = crypto.decrypt(*stored, QString());
         model.secret = opened.isEmpty() ? *stored : opened;
     }
     return model;

@@ -1,33 +1,45 @@
 #include "app_backup.h"
 
 #include "app_context.h"
-
-#include <QPointer>
+#include "notices.h"
 
 namespace tarnel {
 
-AppBackup::AppBackup(AppContext &context)
-    : QObject(&context), _accounts(context),
-      _local(context.documents(), context.folder(), _accounts.crypto, _accounts.records,
-             *context.services().notifier, *context.services().clock),
+AppBackup::AppBackup(AppContext &context, BackupFile &file)
+    : _context(context), _file(file), _notifier(*context.services().notifier),
       _cloud(
-          context.services(),
-          [this](const QString &password) { return _local.backupExport(password); },
+          context.services(), [this](const QString &password) { return exportFile(password); },
           [this](const QByteArray &bytes, const QString &password) {
-              return _local.acceptDownload(bytes, password);
+              const std::optional<BackupImport> refused = _file.refuseDownload(bytes, password);
+              if (refused)
+                  tell(*refused);
+              return !refused;
           },
-          [this](const QString &password) { _local.backupImport(password); })
+          [this](const QString &password) { importFile(password); })
 {
-    // Whether or not a screen listens: nothing of a transfer may land after the lock.
-    context.services().session->onLock([guard = QPointer<AppBackup>(this)] {
-        if (guard)
-            guard->_cloud.cancel();
+    connect(&_cloud, &CloudBackup::exportFinished, this, [this](CloudBackup::Upload upload) {
+        if (const QString said = notices::ofUpload(upload); !said.isEmpty())
+            _notifier.message(said);
     });
 }
 
-AppBackup *AppBackup::of(const AppContext &context)
+bool AppBackup::exportFile(const QString &password)
 {
-    return context.findChild<AppBackup *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!_file.backupExport(password))
+        return false;
+    _notifier.message(notices::fileSaved());
+    return true;
+}
+
+void AppBackup::importFile(const QString &password)
+{
+    tell(_context.accountService().importBackup(password));
+}
+
+void AppBackup::tell(const BackupImport &outcome)
+{
+    for (const QString &said : notices::ofImport(outcome))
+        _notifier.message(said);
 }
 
 } // namespace tarnel

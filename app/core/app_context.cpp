@@ -1,11 +1,14 @@
 #include "app_context.h"
 
+#include "app_backup.h"
+
+#include <QCoreApplication>
 #include <stdexcept>
 
 namespace tarnel {
 
 AppContext::AppContext(PlatformServices services, QObject *parent)
-    : QObject(parent), _services(std::move(services))
+    : QObject(parent), _services(std::move(services)), _envelope(_pin, *_services.clock)
 {
     if (!_services.complete())
         throw std::invalid_argument("AppContext needs every platform service");
@@ -14,16 +17,31 @@ AppContext::AppContext(PlatformServices services, QObject *parent)
     _folder = std::make_unique<DocumentsFolder>(_services.documents->path());
     _folder->removeLeftovers();
     _documents = std::make_unique<DocumentStore>(*_folder);
+    _accountStore = std::make_unique<AccountStore>(*_documents, _envelope, *_services.random,
+                                                   *_services.clock);
+    _backupFile = std::make_unique<BackupFile>(*_documents, *_folder, _envelope, *_accountStore,
+                                               *_services.clock);
+    _accountService = std::make_unique<AccountService>(_accounts, *_documents, *_accountStore,
+                                                       *_backupFile, *_services.clock);
+    _backups = std::make_unique<AppBackup>(*this, *_backupFile);
     _services.biometrics->setPromptHandler([this](const QString &text) {
         _biometricPrompt = text;
         emit biometricPromptChanged();
     });
+    // The desktop's lock and sleep lock an unlocked program; a locked one has nothing to end.
+    _services.session->onLock([this] {
+        if (isUnlocked())
+            lock();
+    });
+    if (QCoreApplication::instance() != nullptr)
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &AppContext::lock);
 }
 
 AppContext::~AppContext()
 {
-    // What was built on the context (the program's backups) goes while the context is whole.
-    qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+    _backups.reset();
+    _services.session->onLock({});
     _services.biometrics->setPromptHandler({});
 }
 
@@ -32,6 +50,16 @@ KeyValueStore &AppContext::settings()
     if (!_settings)
         _settings = std::make_unique<KeyValueStore>(*_folder, QLatin1String(kSettingsName));
     return *_settings;
+}
+
+void AppContext::lock()
+{
+    // Nothing of a running transfer lands after the lock.
+    _backups->cloud().cancel();
+    _services.clipboard->forget();
+    _pin.setPin(QString());
+    _accounts.clear();
+    emit locked();
 }
 
 } // namespace tarnel

@@ -1,21 +1,27 @@
 #pragma once
 
-#include "notice_queue.h"
-#include "platform_services.h"
 #include "account_map.h"
-#include "pin_holder.h"
+#include "account_service.h"
+#include "account_store.h"
+#include "backup_file.h"
 #include "document_store.h"
 #include "documents_folder.h"
+#include "envelope.h"
 #include "key_value_store.h"
+#include "notice_queue.h"
+#include "pin_holder.h"
+#include "platform_services.h"
 
 #include <QObject>
 #include <memory>
 
 namespace tarnel {
 
-// The process-wide state of one running library: the host's services, the singletons and the
-// stores and the window's notice queue. The entry routine makes one per engine; a test makes a
-// fresh one, so each starts clean. Every notice raised through services().notifier goes to the
+class AppBackup;
+
+// The process-wide state of one running library: the host's services, the PIN, the accounts,
+// the stores and the window's notice queue. The entry routine makes one per engine; a test makes
+// a fresh one, so each starts clean. Every notice raised through services().notifier goes to the
 // queue, which tells the host's notifier in turn.
 class AppContext : public QObject
 {
@@ -32,24 +38,44 @@ public:
     [[nodiscard]] AccountMap &accounts() { return _accounts; }
     [[nodiscard]] const DocumentsFolder &folder() const { return *_folder; }
     [[nodiscard]] DocumentStore &documents() { return *_documents; }
+    // The envelope under the current PIN.
+    [[nodiscard]] const Envelope &envelope() const { return _envelope; }
+    [[nodiscard]] AccountStore &accountStore() { return *_accountStore; }
+    [[nodiscard]] BackupFile &backupFile() { return *_backupFile; }
+    // Every change to the stored accounts goes through it.
+    [[nodiscard]] AccountService &accountService() { return *_accountService; }
+    // The backup file and its cloud copy; transfers belong to the program, not to a screen.
+    [[nodiscard]] AppBackup &backups() { return *_backups; }
     // Made at first use; loading the file starts then.
     [[nodiscard]] KeyValueStore &settings();
     // What the fingerprint reader asks of the user while it waits; empty when it does not wait.
     [[nodiscard]] const QString &biometricPrompt() const { return _biometricPrompt; }
     [[nodiscard]] NoticeQueue &notices() { return *_notices; }
 
+    [[nodiscard]] bool isUnlocked() const { return !_pin.pin().isEmpty(); }
+    // Logout, Delete, the desktop's lock, sleep and quit: ends the cloud transfers, takes our
+    // code off the clipboard, forgets the PIN and the accounts read under it, then says locked().
+    void lock();
+
 signals:
     void biometricPromptChanged();
+    void locked();
 
 private:
     PlatformServices _services;
     std::shared_ptr<NoticeQueue> _notices;
     PinHolder _pin;
     AccountMap _accounts;
+    Envelope _envelope;
     std::unique_ptr<DocumentsFolder> _folder;
     std::unique_ptr<DocumentStore> _documents;
+    std::unique_ptr<AccountStore> _accountStore;
+    std::unique_ptr<BackupFile> _backupFile;
+    std::unique_ptr<AccountService> _accountService;
     std::unique_ptr<KeyValueStore> _settings;
     QString _biometricPrompt;
+    // Last: it goes first, while everything it uses is whole.
+    std::unique_ptr<AppBackup> _backups;
 };
 
 } // namespace tarnel

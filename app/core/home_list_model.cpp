@@ -92,16 +92,6 @@ QString HomeListModel::codeAt(int row) const
     return _source.codeAt(mapToSource(index(row, 0)).row());
 }
 
-bool HomeListModel::remove(const QString &id)
-{
-    const auto found = std::find_if(_accounts.records().begin(), _accounts.records().end(),
-                                    [&id](const auto &record) { return record->id == id; });
-    if (found == _accounts.records().end())
-        return false;
-    _records.remove(**found);
-    return _accounts.remove(id);
-}
-
 void HomeListModel::onDocument(const nlohmann::ordered_json &document)
 {
     if (auto record = _records.readBack(document))

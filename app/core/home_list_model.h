@@ -56,8 +56,6 @@ public:
     [[nodiscard]] int getCountList() const { return rowCount(); }
     // The code of a visible row at this moment, for copying.
     [[nodiscard]] QString codeAt(int row) const;
-    // Deletes the account's file and drops it from authDataMap.
-    bool remove(const QString &id);
 
 signals:
     void countdownChanged();

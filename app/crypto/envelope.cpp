@@ -3,10 +3,8 @@
 #include "aes_ctr.h"
 #include "base64.h"
 #include "clock.h"
-#include "notifier.h"
 #include "pin_holder.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
@@ -58,8 +56,8 @@ bool unpad(QByteArray &data)
 
 } // namespace
 
-Envelope::Envelope(const PinHolder &current, Notifier &notifier, const Clock &clock)
-    : _current(current), _notifier(notifier), _clock(clock)
+Envelope::Envelope(const PinHolder &current, const Clock &clock)
+    : _current(current), _clock(clock)
 {}
 
 QString Envelope::generateMd5(const QString &text)
@@ -87,30 +85,27 @@ QString Envelope::encrypt(const QString &plain, const QString &password) const
     return base64::encode(aes_ctr::apply(key.bytes(), pad(plain.toUtf8())));
 }
 
-QString Envelope::decrypt(const QString &envelope, const QString &password, bool report) const
+std::optional<QString> Envelope::open(const QString &envelope, const QString &password) const
 {
-    const auto fail = [&] {
-        if (report)
-            _notifier.message(QCoreApplication::translate(
-                "Crypto", "Decryption failed, possibly incorrect password."));
-        return QString();
-    };
     try {
         const auto cipher = base64::decode(envelope);
         if (!cipher || cipher->isEmpty() || cipher->size() % kBlock != 0)
-            return fail();
+            return std::nullopt;
         const Key key(resolve(password));
         QByteArray plain = aes_ctr::apply(key.bytes(), *cipher);
         if (!unpad(plain))
-            return fail();
+            return std::nullopt;
         QString text = QString::fromUtf8(plain);
         OPENSSL_cleanse(plain.data(), static_cast<std::size_t>(plain.size()));
-        if (report)
-            _notifier.message(QCoreApplication::translate("Crypto", "Decryption was successful"));
         return text;
     } catch (const std::exception &) {
-        return fail();
+        return std::nullopt;
     }
+}
+
+QString Envelope::decrypt(const QString &envelope, const QString &password) const
+{
+    return open(envelope, password).value_or(QString());
 }
 
 QString Envelope::localTimestamp(qint64 unixMicros)
@@ -134,7 +129,7 @@ QString Envelope::setupPasswordPin(const QString &pin) const
 
 bool Envelope::decryptPasswordPin(const QString &pin, const QString &token) const
 {
-    const QString plain = decrypt(token, pin, false);
+    const QString plain = decrypt(token, pin);
     if (plain.isEmpty())
         return false;
     const auto parsed = nlohmann::json::parse(plain.toStdString(), nullptr, false);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace tarnel {
 
 class Clock;
-class Notifier;
 class PinHolder;
 
 // The envelope every stored secret travels in: PKCS#7-padded UTF-8, AES-256-CTR with a key made of
@@ -14,15 +14,17 @@ class PinHolder;
 class Envelope
 {
 public:
-    Envelope(const PinHolder &current, Notifier &notifier, const Clock &clock);
+    Envelope(const PinHolder &current, const Clock &clock);
 
     [[nodiscard]] static QString generateMd5(const QString &text);
 
     // An empty password stands for the current one.
     [[nodiscard]] QString encrypt(const QString &plain, const QString &password) const;
-    // The plain text, or the empty text on any failure; with report set, a notice tells which.
-    [[nodiscard]] QString decrypt(const QString &envelope, const QString &password,
-                                  bool report) const;
+    // The plain text; nothing when the envelope does not open under the password.
+    [[nodiscard]] std::optional<QString> open(const QString &envelope,
+                                              const QString &password) const;
+    // The plain text, or the empty text on any failure.
+    [[nodiscard]] QString decrypt(const QString &envelope, const QString &password) const;
 
     // A fresh PIN check token: the envelope of {"status":"ok","solt":"<local date-time>"}.
     [[nodiscard]] QString setupPasswordPin(const QString &pin) const;
@@ -36,7 +38,6 @@ private:
     [[nodiscard]] const QString &resolve(const QString &password) const;
 
     const PinHolder &_current;
-    Notifier &_notifier;
     const Clock &_clock;
 };
 

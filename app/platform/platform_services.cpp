@@ -14,13 +14,14 @@ PlatformServices PlatformServices::system()
         .s3 = S3Transport{},
         .appearance = std::make_shared<FixedAppearance>(false),
         .session = std::make_shared<NoSessionEvents>(),
+        .clipboard = std::make_shared<NoClipboard>(),
     };
 }
 
 bool PlatformServices::complete() const
 {
     return documents && notifier && clock && random && secureStorage && biometrics && appearance &&
-           session;
+           session && clipboard;
 }
 
 } // namespace tarnel

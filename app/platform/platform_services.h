@@ -2,6 +2,7 @@
 
 #include "appearance.h"
 #include "biometric_check.h"
+#include "clipboard.h"
 #include "clock.h"
 #include "documents_directory.h"
 #include "notifier.h"
@@ -28,9 +29,10 @@ struct PlatformServices
     S3Transport s3;
     std::shared_ptr<Appearance> appearance;
     std::shared_ptr<SessionEvents> session;
+    std::shared_ptr<Clipboard> clipboard;
 
     // The services of this machine that need no desktop: a silent notifier, a light appearance,
-    // no secure storage and no reader. The launcher registers the desktop's own.
+    // no secure storage, no reader and no clipboard. The launcher registers the desktop's own.
     [[nodiscard]] static PlatformServices system();
     // True when every shared service is set.
     [[nodiscard]] bool complete() const;

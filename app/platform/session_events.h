@@ -2,13 +2,12 @@
 
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace tarnel {
 
 // Word from the desktop that the user has walked away: the session locked or the machine is
 // about to sleep. An unlocked program locks itself then.
-// Listeners are plain callbacks, as with Appearance, so hosts and tests need not link the core.
+// The listener is a plain callback, as with Appearance, so hosts and tests need not link the core.
 class SessionEvents
 {
 public:
@@ -17,19 +16,19 @@ public:
     SessionEvents &operator=(const SessionEvents &) = delete;
     virtual ~SessionEvents() = default;
 
-    // Called on the UI thread at each such event; a listener must outlive the service or guard
-    // itself.
-    void onLock(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
+    // Called on the UI thread at each such event; an empty one removes it. The program has one
+    // lock, so there is one listener.
+    void onLock(std::function<void()> listener) { _listener = std::move(listener); }
 
 protected:
     void notifyLock() const
     {
-        for (const auto &listener : _listeners)
-            listener();
+        if (_listener)
+            _listener();
     }
 
 private:
-    std::vector<std::function<void()>> _listeners;
+    std::function<void()> _listener;
 };
 
 // For hosts without a desktop session: it never locks.

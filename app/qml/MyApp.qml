@@ -44,12 +44,11 @@ ApplicationWindow {
         initialItem: firstScreen
     }
 
-    // The desktop locked or the machine is going to sleep: lock as "Logout" does.
+    // Whoever locked the program (Logout, Delete, the desktop's lock, sleep): the PIN screen.
     Connections {
         target: Session
-        function onLockRequested() {
+        function onLocked() {
             DialogYesNo.close(false)
-            Session.logout()
             stack.replace(null, firstScreen)
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "envelope.h"
+#include "notices.h"
 #include "qml_context.h"
 
 namespace tarnel {
@@ -15,8 +16,7 @@ std::optional<Envelope> CryptoQml::crypto() const
 {
     if (_context == nullptr)
         return std::nullopt;
-    const PlatformServices &services = _context->services();
-    return Envelope(_context->pin(), *services.notifier, *services.clock);
+    return Envelope(_context->pin(), *_context->services().clock);
 }
 
 QString CryptoQml::generateMd5(const QString &text) const
@@ -33,7 +33,12 @@ QString CryptoQml::encrypt(const QString &plain, const QString &password) const
 QString CryptoQml::decrypt(const QString &envelope, const QString &password, bool report) const
 {
     const auto crypto = this->crypto();
-    return crypto ? crypto->decrypt(envelope, password, report) : QString();
+    if (!crypto)
+        return {};
+    const std::optional<QString> opened = crypto->open(envelope, password);
+    if (report)
+        _context->services().notifier->message(notices::ofDecryption(opened.has_value()));
+    return opened.value_or(QString());
 }
 
 QString CryptoQml::setupPasswordPin(const QString &pin) const

@@ -10,7 +10,6 @@
 namespace tarnel {
 
 class AppContext;
-struct AccountTools;
 
 // The core's list model, described to QML and its tools through HomeScreen.model.
 struct HomeListModelForeign
@@ -52,7 +51,6 @@ signals:
 
 private:
     AppContext *_context = nullptr;
-    std::unique_ptr<AccountTools> _accounts;
     std::unique_ptr<HomeListModel> _model;
 };
 

@@ -1,8 +1,6 @@
 #include "main.h"
 
-#include "app_backup.h"
 #include "app_context.h"
-#include "secret_clipboard.h"
 #include "qml_context.h"
 
 #include <QLocale>
@@ -24,13 +22,7 @@ void install(QQmlEngine &engine, PlatformServices services)
 {
     // A second install starts from a clean context.
     const std::unique_ptr<AppContext> previous(installedContext(&engine));
-    const std::unique_ptr<SecretClipboard> previousClipboard(
-        engine.findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly));
-    auto *const context = new AppContext(std::move(services), &engine);
-    // Transfers belong to the program, not to the screen that starts them.
-    new AppBackup(*context);
-    // Ends with the engine, taking a code still on the clipboard with it.
-    new SecretClipboard(SecretClipboard::kForgetAfter, &engine);
+    new AppContext(std::move(services), &engine);
     // The module's qmldir and QML files live in the library's resources.
     engine.addImportPath(QStringLiteral("qrc:/"));
     // The style is fixed once per process, before the first engine loads any control.

@@ -3,8 +3,8 @@
 #include "app_backup.h"
 #include "app_context.h"
 #include "cloud_settings.h"
+#include "notices.h"
 #include "pin_settings.h"
-#include "session_qml.h"
 #include "qml_context.h"
 
 namespace tarnel {
@@ -19,7 +19,7 @@ OptionScreenQml::OptionScreenQml(QObject *parent) : QObject(parent) {}
 
 AppBackup *OptionScreenQml::backups() const
 {
-    return _context != nullptr ? AppBackup::of(*_context) : nullptr;
+    return _context != nullptr ? &_context->backups() : nullptr;
 }
 
 void OptionScreenQml::endCloudTransfers()
@@ -46,24 +46,23 @@ void OptionScreenQml::componentComplete()
 void OptionScreenQml::backupExport(const QString &password)
 {
     if (AppBackup *const backup = backups())
-        backup->local().backupExport(password);
+        backup->exportFile(password);
 }
 
 void OptionScreenQml::backupImport(const QString &password)
 {
     if (AppBackup *const backup = backups())
-        backup->local().backupImport(password);
+        backup->importFile(password);
 }
 
 QStringList OptionScreenQml::storedCloudFields() const
 {
-    const AppBackup *const backup = backups();
-    if (backup == nullptr)
+    if (_context == nullptr)
         return {};
     const auto stored = _context->settings().read(kCloudKey);
     if (!stored)
         return {};
-    return CloudSettings::fromJson(*stored, backup->crypto()).formFields();
+    return CloudSettings::fromJson(*stored, _context->envelope()).formFields();
 }
 
 CloudSettings OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
@@ -71,8 +70,8 @@ CloudSettings OptionScreenQml::storeCloudSettings(const QString &url, const QStr
                                                    const QString &bucket) const
 {
     CloudSettings record{url, access, secret, bucket};
-    if (const AppBackup *const backup = backups())
-        _context->settings().write(kCloudKey, record.toJson(backup->crypto()));
+    if (_context != nullptr)
+        _context->settings().write(kCloudKey, record.toJson(_context->envelope()));
     return record;
 }
 
@@ -103,9 +102,8 @@ void OptionScreenQml::dataDelete()
 
 void OptionScreenQml::removeAccounts()
 {
-    _context->documents().removeAll();
-    _context->accounts().clear();
-    _context->services().notifier->message(tr("Removal successful"));
+    _context->accountService().removeAll();
+    _context->services().notifier->message(notices::removalSuccessful());
 }
 
 void OptionScreenQml::removeAllData()
@@ -116,7 +114,7 @@ void OptionScreenQml::removeAllData()
     PinSettings(_context->settings()).clearAll();
     removeAccounts();
     // The lock's own end of the transfers finds none running by now.
-    SessionQml::logout(*_context, *this);
+    _context->lock();
 }
 
 } // namespace tarnel

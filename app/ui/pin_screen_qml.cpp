@@ -2,7 +2,7 @@
 
 #include "app_context.h"
 #include "bio.h"
-#include "envelope.h"
+#include "notices.h"
 #include "pin_settings.h"
 #include "qml_context.h"
 
@@ -66,11 +66,10 @@ void PinScreenQml::registerPin(const QString &pin, const QString &retry)
         return;
     const PlatformServices &services = _context->services();
     if (pin != retry) {
-        services.notifier->alert(tr("Password mismatch!"));
+        services.notifier->alert(notices::passwordMismatch());
         return;
     }
-    const Envelope crypto(_context->pin(), *services.notifier, *services.clock);
-    PinSettings(_context->settings()).setPinToken(crypto.setupPasswordPin(pin));
+    PinSettings(_context->settings()).setPinToken(_context->envelope().setupPasswordPin(pin));
     _context->pin().setPin(pin);
     // The home screen replaces this one at once; the write goes on and keeps the entry alive.
     _bio->write(pin, [keep = _bio](bool) {});
@@ -82,12 +81,11 @@ void PinScreenQml::login(const QString &pin)
     if (_context == nullptr)
         return;
     const PlatformServices &services = _context->services();
-    const Envelope crypto(_context->pin(), *services.notifier, *services.clock);
-    if (!crypto.decryptPasswordPin(pin, token().value_or(QString()))) {
-        services.notifier->alert(tr("Password incorrect!"));
+    if (!_context->envelope().decryptPasswordPin(pin, token().value_or(QString()))) {
+        services.notifier->alert(notices::passwordIncorrect());
         return;
     }
-    services.notifier->message(tr("Unlocked successfully!"));
+    services.notifier->message(notices::unlocked());
     _context->pin().setPin(pin);
     unlock();
 }

@@ -1,8 +1,7 @@
 #include "qr_import_qml.h"
 
-#include "account_tools.h"
 #include "app_context.h"
-#include "account_batch.h"
+#include "notices.h"
 #include "otp_link.h"
 #include "qml_context.h"
 #include "qr_image.h"
@@ -41,7 +40,6 @@ void QrImportQml::componentComplete()
 {
     if (_context == nullptr)
         return;
-    _accounts = std::make_unique<AccountTools>(*_context);
     _capture = new ScreenCapture(this);
     connect(_capture, &ScreenCapture::captured, this, [this](const QList<QImage> &screens) {
         bringWindowBack();
@@ -121,13 +119,12 @@ QVariantMap QrImportQml::linkFields(const QString &text)
 
 bool QrImportQml::addChosen()
 {
-    if (!_accounts)
+    if (_context == nullptr)
         return false;
-    const bool added = addAccounts(_found.chosenAccounts(), _context->documents(),
-                                   _accounts->records, *_context->services().clock);
-    notify(added ? tr("Import completed successfully!") : tr("Error: Unknown exception"));
+    const AddOutcome outcome = _context->accountService().addAll(_found.chosenAccounts());
+    notify(notices::ofAddingAll(outcome));
     _found.clear();
-    return added;
+    return outcome == AddOutcome::Added;
 }
 
 void QrImportQml::setBusy(bool busy)

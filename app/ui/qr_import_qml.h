@@ -16,7 +16,6 @@ namespace tarnel {
 
 class AppContext;
 class ScreenCapture;
-struct AccountTools;
 
 // Accounts in without typing, for the home screen: QR codes on the screen, in an image file or
 // on the clipboard, and "otpauth://" links. One account opens the add dialog filled in; several,
@@ -69,7 +68,6 @@ private:
 
     AppContext *_context = nullptr;
     QrAccountList _found;
-    std::unique_ptr<AccountTools> _accounts;
     ScreenCapture *_capture = nullptr;
     QFutureWatcher<QrFindings> _reading;
     QPointer<QWindow> _hiddenWindow;

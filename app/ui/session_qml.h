@@ -7,8 +7,8 @@ namespace tarnel {
 
 class AppContext;
 
-// The lock of the whole program for QML: what "Logout" does, and word that the desktop locked
-// while the program was unlocked.
+// The lock of the whole program for QML: what "Logout" does, and word that the program locked,
+// whoever locked it (Logout, Delete, the desktop's lock, sleep). Screens only navigate on it.
 class SessionQml : public QObject
 {
     Q_OBJECT
@@ -19,15 +19,12 @@ public:
     explicit SessionQml(AppContext &context, QObject *parent = nullptr);
     static SessionQml *create(QQmlEngine *engine, QJSEngine *);
 
-    // Ends the running cloud transfers without a word, takes our code off the clipboard and
-    // forgets the current password.
+    // Locks the program: see AppContext::lock().
     Q_INVOKABLE void logout();
-    // The same for another QML object of the context's engine.
-    static void logout(AppContext &context, const QObject &qmlObject);
 
 signals:
-    // The session locked or the machine is going to sleep while unlocked: the root locks.
-    void lockRequested();
+    // The program is locked: the root shows the PIN screen.
+    void locked();
 
 private:
     AppContext &_context;

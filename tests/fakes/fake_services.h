@@ -2,6 +2,7 @@
 
 #include "fake_appearance.h"
 #include "fake_biometric_check.h"
+#include "fake_clipboard.h"
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "fake_random.h"
@@ -44,7 +45,8 @@ struct FakeServices
                                 .biometrics = biometrics,
                                 .s3 = s3,
                                 .appearance = appearance,
-                                .session = session};
+                                .session = session,
+                                .clipboard = clipboard};
     }
 
     QTemporaryDir folder;
@@ -56,6 +58,7 @@ struct FakeServices
     std::shared_ptr<FakeSecureStorage> secureStorage = std::make_shared<FakeSecureStorage>();
     std::shared_ptr<FakeBiometricCheck> biometrics = std::make_shared<FakeBiometricCheck>();
     std::shared_ptr<FakeSessionEvents> session = std::make_shared<FakeSessionEvents>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     // The real transport's defaults until a test points it at its own server.
     S3Transport s3;
 };

@@ -23,7 +23,7 @@ struct World : fuzz::RecordsWorld
             [this](const nlohmann::ordered_json &document) { written.push_back(document); });
     }
 
-    BackupFile backup{store, folder, crypto, records, notifier, clock};
+    BackupFile backup{store, folder, crypto, records, clock};
     // The documents written since the last look, in order.
     std::vector<nlohmann::ordered_json> written;
 };
@@ -101,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (!world.backup.writeFile(file))
         return 0;
-    world.notifier.notices.clear();
     world.written.clear();
     world.backup.backupImport(kBackupPassword);
     requireImportReadsBack(world);

@@ -14,9 +14,8 @@ using namespace tarnel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static PinHolder current;
-    static test::FakeNotifier notifier;
     static const test::FakeClock clock(1700000000123456);
-    static const Envelope crypto(current, notifier, clock);
+    static const Envelope crypto(current, clock);
     static const QString pin = QStringLiteral("1234");
 
     const auto [mode, rest] = fuzz::modal(data, size, 2);
@@ -29,12 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QByteArray key = Envelope::generateMd5(pin).toLatin1();
         envelope = base64::encode(aes_ctr::apply(key, rest));
     }
-    notifier.notices.clear();
-    (void)crypto.decrypt(envelope, pin, true);
+    (void)crypto.open(envelope, pin);
     (void)crypto.decryptPasswordPin(pin, envelope);
 
     const QString text = QString::fromUtf8(rest);
-    fuzz::require(crypto.decrypt(crypto.encrypt(text, pin), pin, false) == text,
+    fuzz::require(crypto.decrypt(crypto.encrypt(text, pin), pin) == text,
                   "an envelope opens to the text sealed in it");
     fuzz::require(crypto.decryptPasswordPin(text, crypto.setupPasswordPin(text)),
                   "a fresh token accepts its PIN");

@@ -33,7 +33,7 @@ struct RecordsWorld
     test::FakeNotifier notifier;
     test::FakeClock clock{1700000000123456};
     test::FakeRandom random;
-    Envelope crypto{current, notifier, clock};
+    Envelope crypto{current, clock};
     DocumentsFolder folder{scratchFolder()};
     DocumentStore store{folder};
     AccountStore records{store, crypto, random, clock};

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static PinHolder current;
     static test::FakeNotifier notifier;
     static const test::FakeClock clock(1700000000123456);
-    static const Envelope crypto(current, notifier, clock);
+    static const Envelope crypto(current, clock);
     static const DocumentsFolder folder(fuzz::scratchFolder());
     current.setPin(QStringLiteral("1234"));
 

@@ -22,7 +22,7 @@ constexpr char kGerman[] = R"(<?xml version="1.0" encoding="utf-8"?>
     <message><source>Quit</source><translation>Beenden</translation></message>
 </context>
 <context>
-    <name>ImportExport</name>
+    <name>Notices</name>
     <message><source>File saved!</source><translation>Datei gespeichert!</translation></message>
 </context>
 </TS>
@@ -79,10 +79,10 @@ TEST_F(Translations, FirstInstalledLanguageWinsAndFormattingStaysEnglish)
             installTranslation(languages, _folder.path()));
         EXPECT_EQ(translator != nullptr, german);
         EXPECT_EQ(quit(), german ? QStringLiteral("Beenden") : QStringLiteral("Quit"));
-        EXPECT_EQ(QCoreApplication::translate("ImportExport", "File saved!"),
+        EXPECT_EQ(QCoreApplication::translate("Notices", "File saved!"),
                   german ? QStringLiteral("Datei gespeichert!") : QStringLiteral("File saved!"));
         // A text the translation lacks stays English.
-        EXPECT_EQ(QCoreApplication::translate("ImportExport", "Export error!"),
+        EXPECT_EQ(QCoreApplication::translate("Notices", "Export error!"),
                   QStringLiteral("Export error!"));
         EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
         EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1,234.5"));

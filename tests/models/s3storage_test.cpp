@@ -18,7 +18,7 @@ protected:
     PinHolder current;
     test::FakeNotifier notifier;
     test::FakeClock clock;
-    Envelope crypto{current, notifier, clock};
+    Envelope crypto{current, clock};
     const CloudSettings full{QStringLiteral("s3.example.com"), QStringLiteral("AKIAEXAMPLE"),
                               QStringLiteral("wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"),
                               QStringLiteral("my-backups")};

@@ -1,4 +1,4 @@
-#include "account_batch.h"
+#include "account_service.h"
 #include "document_store.h"
 #include "support/context_fixture.h"
 #include "support/file_size_limit.h"
@@ -51,7 +51,7 @@ TEST_F(AccountBatchTest, StoresTheStorableOnesAndPassesOverTheRefused)
         account(QStringLiteral("Bank"), QStringLiteral("bob"), OtpAccount::Refusal::Unsupported),
         account(QStringLiteral("Mail"), QString()),
     };
-    ASSERT_TRUE(addAccounts(accounts, context.documents(), records, *fakes.clock));
+    ASSERT_EQ(context.accountService().addAll(accounts), AddOutcome::Added);
     auto found = stored();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::pair<QString, QString>>{
@@ -66,8 +66,8 @@ TEST_F(AccountBatchTest, StoresTheStorableOnesAndPassesOverTheRefused)
 TEST_F(AccountBatchTest, AFailedWriteStopsTheBatchAndKeepsThoseBefore)
 {
     // The second document is larger than a file may grow: it fails, the third is not tried.
-    ASSERT_TRUE(addAccounts({account(QStringLiteral("Probe"), QString())}, context.documents(),
-                            records, *fakes.clock));
+    ASSERT_EQ(context.accountService().addAll({account(QStringLiteral("Probe"), QString())}),
+              AddOutcome::Added);
     const auto probeSize =
         readBytes(accountFolder() + u'/' + filesBelow(accountFolder()).front()).size();
     ASSERT_TRUE(context.documents().removeAll());
@@ -79,7 +79,7 @@ TEST_F(AccountBatchTest, AFailedWriteStopsTheBatchAndKeepsThoseBefore)
     };
     {
         const FileSizeLimit full(static_cast<rlim_t>(probeSize + 16));
-        EXPECT_FALSE(addAccounts(accounts, context.documents(), records, *fakes.clock));
+        EXPECT_EQ(context.accountService().addAll(accounts), AddOutcome::WriteFailed);
     }
     EXPECT_EQ(stored(),
               (std::vector<std::pair<QString, QString>>{{QStringLiteral("First"), QString()}}));

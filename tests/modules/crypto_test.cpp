@@ -1,5 +1,5 @@
 #include "fake_clock.h"
-#include "fake_notifier.h"
+#include "notices.h"
 #include "aes_ctr.h"
 #include "envelope.h"
 #include "pin_holder.h"
@@ -10,7 +10,6 @@
 
 using namespace tarnel;
 using tarnel::test::FakeClock;
-using tarnel::test::FakeNotifier;
 using tarnel::test::runTool;
 
 namespace {
@@ -22,9 +21,8 @@ class CryptoTest : public ::testing::Test
 {
 protected:
     PinHolder current;
-    FakeNotifier notifier;
     FakeClock clock;
-    Envelope crypto{current, notifier, clock};
+    Envelope crypto{current, clock};
 };
 
 QByteArray stripPkcs7(QByteArray bytes)
@@ -109,7 +107,7 @@ TEST_F(CryptoTest, WeDecryptOpensslEnvelopes)
         arguments << QStringLiteral("-a") << QStringLiteral("-A");
         const QByteArray envelope =
             runTool(QStringLiteral("openssl"), arguments, addPkcs7(plain.toUtf8())).trimmed();
-        EXPECT_EQ(crypto.decrypt(QString::fromLatin1(envelope), password, false), plain);
+        EXPECT_EQ(crypto.decrypt(QString::fromLatin1(envelope), password), plain);
         EXPECT_EQ(QString::fromLatin1(envelope), crypto.encrypt(plain, password));
     }
 }
@@ -132,19 +130,21 @@ TEST_F(CryptoTest, EmptyPasswordStandsForTheCurrentOne)
     const QString unlocked = crypto.encrypt(plain, QString());
     EXPECT_EQ(unlocked, crypto.encrypt(plain, QStringLiteral("2468")));
     EXPECT_NE(unlocked, whileLocked);
-    EXPECT_EQ(crypto.decrypt(unlocked, QString(), false), plain);
+    EXPECT_EQ(crypto.decrypt(unlocked, QString()), plain);
 
     current.setPin(QString());
-    EXPECT_EQ(crypto.decrypt(whileLocked, QString(), false), plain);
+    EXPECT_EQ(crypto.decrypt(whileLocked, QString()), plain);
 }
 
-TEST_F(CryptoTest, DecryptReportsOnlyWhenAsked)
+TEST_F(CryptoTest, OpeningTellsWhetherItOpenedAndTheUserHearsIt)
 {
     const QString envelope = crypto.encrypt(QStringLiteral("secret"), QStringLiteral("pw"));
-    EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw"), false), QStringLiteral("secret"));
-    EXPECT_TRUE(notifier.notices.isEmpty());
-    EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw"), true), QStringLiteral("secret"));
-    EXPECT_EQ(notifier.notices, QStringList{kSucceeded});
+    EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw")), QStringLiteral("secret"));
+    EXPECT_EQ(crypto.open(envelope, QStringLiteral("pw")), QStringLiteral("secret"));
+    EXPECT_EQ(crypto.open(crypto.encrypt(QString(), QStringLiteral("pw")), QStringLiteral("pw")),
+              QString());
+    EXPECT_EQ(notices::ofDecryption(true), kSucceeded);
+    EXPECT_EQ(notices::ofDecryption(false), kFailed);
 }
 
 TEST_F(CryptoTest, DecryptFailsQuietlyOnBadInput)
@@ -169,11 +169,8 @@ TEST_F(CryptoTest, DecryptFailsQuietlyOnBadInput)
         {"wrong password", crypto.encrypt(QStringLiteral("account"), QStringLiteral("pw2"))},
     };
     for (const auto &[name, input] : cases) {
-        notifier.notices.clear();
-        EXPECT_EQ(crypto.decrypt(input, QStringLiteral("pw"), false), QString()) << name;
-        EXPECT_TRUE(notifier.notices.isEmpty()) << name;
-        EXPECT_EQ(crypto.decrypt(input, QStringLiteral("pw"), true), QString()) << name;
-        EXPECT_EQ(notifier.notices, QStringList{kFailed}) << name;
+        EXPECT_EQ(crypto.decrypt(input, QStringLiteral("pw")), QString()) << name;
+        EXPECT_EQ(crypto.open(input, QStringLiteral("pw")), std::nullopt) << name;
     }
 }
 
@@ -182,7 +179,7 @@ TEST_F(CryptoTest, MalformedUtf8BecomesReplacementCharacters)
     const QByteArray key = Envelope::generateMd5(QStringLiteral("pw")).toLatin1();
     const QByteArray plain = QByteArray("ok\xff\xfe!") + QByteArray(11, '\x0b');
     const QString envelope = QString::fromLatin1(aes_ctr::apply(key, plain).toBase64());
-    EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw"), false),
+    EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw")),
               QStringLiteral("ok\uFFFD\uFFFD!"));
 }
 
@@ -199,7 +196,7 @@ TEST_F(CryptoTest, PinTokenCarriesStatusAndLocalTime)
     for (const auto &[micros, expected] : cases) {
         clock.set(micros);
         const QString token = crypto.setupPasswordPin(QStringLiteral("1234"));
-        EXPECT_EQ(crypto.decrypt(token, QStringLiteral("1234"), false),
+        EXPECT_EQ(crypto.decrypt(token, QStringLiteral("1234")),
                   QStringLiteral(R"({"status":"ok","solt":"%1"})").arg(QLatin1String(expected)));
         EXPECT_TRUE(crypto.decryptPasswordPin(QStringLiteral("1234"), token));
     }
@@ -221,5 +218,4 @@ TEST_F(CryptoTest, PinTokenOpensOnlyUnderItsPin)
             << plain;
 
     EXPECT_FALSE(crypto.decryptPasswordPin(QStringLiteral("1234"), QStringLiteral("garbage")));
-    EXPECT_TRUE(notifier.notices.isEmpty());
 }

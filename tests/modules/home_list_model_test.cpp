@@ -142,7 +142,7 @@ TEST_F(HomeListTest, CodesAreReadAtEachAskAndRemovalDeletesTheFile)
     EXPECT_EQ(model.codeAt(0), totp::getCode(QStringLiteral("JBSWY3DPEHPK3PXP"), boundary));
     EXPECT_NE(model.codeAt(0), before);
 
-    EXPECT_TRUE(model.remove(QStringLiteral("aaaaaaaa1")));
+    EXPECT_TRUE(context.accountService().remove(QStringLiteral("aaaaaaaa1")));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.empty());
     EXPECT_EQ(filesBelow(accountFolder()), QStringList());
@@ -223,7 +223,7 @@ TEST_F(HomeListTest, RemovalTakesOutOnlyItsRow)
         QSignalSpy sourceResets(model.sourceModel(), &QAbstractItemModel::modelReset);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
 
-        EXPECT_TRUE(model.remove(QString::fromLatin1(id)));
+        EXPECT_TRUE(context.accountService().remove(QString::fromLatin1(id)));
         ASSERT_EQ(sourceRemoved.size(), 1);
         EXPECT_EQ(sourceRemoved.first().at(1).toInt(), sourceRow);
         EXPECT_EQ(sourceRemoved.first().at(2).toInt(), sourceRow);
@@ -253,13 +253,13 @@ TEST_F(HomeListTest, CodesStayWithTheirAccountsThroughRemovals)
     for (int row = 0; row < 3; ++row)
         ASSERT_EQ(model.codeAt(row), totp::getCode(secrets[row], at)) << row;
 
-    ASSERT_TRUE(model.remove(QStringLiteral("aaaaaaaa1")));
+    ASSERT_TRUE(context.accountService().remove(QStringLiteral("aaaaaaaa1")));
     EXPECT_EQ(model.codeAt(0), totp::getCode(secrets[1], at));
     EXPECT_EQ(model.codeAt(1), totp::getCode(secrets[2], at));
     EXPECT_EQ(model.codeAt(2), QStringLiteral("000000")); // no such row
 
     add(QStringLiteral("aaaaaaaa1"), QStringLiteral("Issuer"), secrets[2]);
-    ASSERT_TRUE(model.remove(QStringLiteral("aaaaaaaa3")));
+    ASSERT_TRUE(context.accountService().remove(QStringLiteral("aaaaaaaa3")));
     add(QStringLiteral("aaaaaaaa3"), QStringLiteral("Issuer"), secrets[0]);
     EXPECT_EQ(column(HomeListModel::IdRole),
               QStringList({QStringLiteral("aaaaaaaa2"), QStringLiteral("aaaaaaaa1"),

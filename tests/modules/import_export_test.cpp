@@ -1,4 +1,4 @@
-#include "backup_file.h"
+#include "app_backup.h"
 #include "support/context_fixture.h"
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
@@ -46,8 +46,17 @@ protected:
 
     [[nodiscard]] QStringList storedIds() const { return filesBelow(accountFolder()); }
 
-    BackupFile backup{context.documents(), context.folder(), crypto, records,
-                        *fakes.notifier,     *fakes.clock};
+    // The backup file as the program uses it: with what the user is told.
+    struct
+    {
+        AppBackup &program;
+        BackupFile &file;
+        bool backupExport(const QString &password) { return program.exportFile(password); }
+        void backupImport(const QString &password) { program.importFile(password); }
+        bool writeFile(const QString &text) { return file.writeFile(text); }
+        [[nodiscard]] QString readFile() const { return file.readFile(); }
+        [[nodiscard]] QString localFile() const { return file.localFile(); }
+    } backup{context.backups(), context.backupFile()};
 };
 
 } // namespace
@@ -75,7 +84,7 @@ TEST_F(BackupTest, ExportWritesTheSnapshotEnvelopeByteForByte)
 TEST_F(BackupTest, EmptyExportIsNullAndImportsToNothing)
 {
     ASSERT_TRUE(backup.backupExport(QString()));
-    EXPECT_EQ(crypto.decrypt(QString::fromLatin1(readBytes(backupFile())), QString(), false),
+    EXPECT_EQ(crypto.decrypt(QString::fromLatin1(readBytes(backupFile())), QString()),
               QStringLiteral("null"));
     backup.backupImport(QString());
     EXPECT_EQ(fakes.notifier->notices, QStringList({kSaved, kGood}));
@@ -103,7 +112,7 @@ TEST_F(BackupTest, RoundTripMergesById)
         const auto stored =
             Json::parse(readBytes(accountFolder() + u'/' + QLatin1String(id)).toStdString());
         const auto plain = Json::parse(
-            crypto.decrypt(QString::fromStdString(stored["data"]), QString(), false).toStdString());
+            crypto.decrypt(QString::fromStdString(stored["data"]), QString()).toStdString());
         EXPECT_EQ(plain["issuer"], std::string(id) == "aaaaaaaa4" ? "New" : "Before") << id;
         if (std::string(id) != "aaaaaaaa4") {
             EXPECT_EQ(plain["time"], (kNow + 60'000'000) / 1000) << id;

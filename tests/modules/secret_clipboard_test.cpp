@@ -71,7 +71,7 @@ protected:
 TEST_F(SecretClipboardTest, ACodeIsMarkedSecretAndForgottenAfterTheDelay)
 {
     SecretClipboard clipboard(300ms);
-    clipboard.copy(QStringLiteral("123456"));
+    clipboard.copySecret(QStringLiteral("123456"));
     const auto targets = readClipboard("TARGETS");
     ASSERT_TRUE(targets.has_value());
     EXPECT_TRUE(targets->contains(SecretClipboard::kHintType)) << targets->toStdString();
@@ -84,7 +84,7 @@ TEST_F(SecretClipboardTest, ACodeIsMarkedSecretAndForgottenAfterTheDelay)
 TEST_F(SecretClipboardTest, WhatTheUserCopiedSinceIsLeftAlone)
 {
     SecretClipboard clipboard(300ms);
-    clipboard.copy(QStringLiteral("123456"));
+    clipboard.copySecret(QStringLiteral("123456"));
     ASSERT_EQ(readClipboard(), QByteArray("123456"));
     copyFromAnotherProgram("a note of the user's");
     ASSERT_TRUE(clipboardBecomes(QByteArray("a note of the user's")));
@@ -100,13 +100,13 @@ TEST_F(SecretClipboardTest, LogoutAndQuitForgetAtOnce)
 {
     {
         SecretClipboard clipboard;
-        clipboard.copy(QStringLiteral("111111"));
+        clipboard.copySecret(QStringLiteral("111111"));
         ASSERT_EQ(readClipboard(), QByteArray("111111"));
         // Logout.
         clipboard.forget();
         EXPECT_EQ(readClipboard(), std::nullopt);
 
-        clipboard.copy(QStringLiteral("222222"));
+        clipboard.copySecret(QStringLiteral("222222"));
         ASSERT_EQ(readClipboard(), QByteArray("222222"));
     }
     // The program ended with a code on the clipboard.

@@ -3,6 +3,7 @@
 #include "main.h"
 #include "qr_picture.h"
 #include "s3_gate.h"
+#include "secret_clipboard.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -56,7 +57,10 @@ TestHost::TestHost(QQmlEngine &engine) : QObject(&engine), _engine(engine)
         _fakes.s3.extraCaPem = readFile(state + QStringLiteral("/cert.pem"));
         _s3Endpoint = QStringLiteral("127.0.0.1");
     }
-    tarnel::install(engine, _fakes.services());
+    // The screens copy codes to the offscreen platform's real clipboard, which the tests read.
+    tarnel::PlatformServices services = _fakes.services();
+    services.clipboard = std::make_shared<tarnel::SecretClipboard>();
+    tarnel::install(engine, std::move(services));
 }
 
 double TestHost::clockMicros() const

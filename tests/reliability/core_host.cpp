@@ -7,6 +7,7 @@
 //   core_host journey DIR PORT CA_FILE ACCESS BUCKET   (PIN, account secret and S3 secret on
 //                             standard input, one a line) registers, adds an account, stores the
 //                             cloud settings, exports to the file and to the bucket, imports back
+#include "app_backup.h"
 #include "app_context.h"
 #include "fake_secure_storage.h"
 #include "account_store.h"
@@ -58,13 +59,8 @@ int import(const QString &folder)
 {
     AppContext context(servicesIn(folder));
     context.pin().setPin(kPin);
-    const auto &services = context.services();
-    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
-    AccountStore records(context.documents(), crypto, *services.random, *services.clock);
-    BackupFile backup(context.documents(), context.folder(), crypto, records, *services.notifier,
-                        *services.clock);
     std::cout << "ready" << std::endl;
-    backup.backupImport(QStringLiteral("backup"));
+    context.backups().importFile(QStringLiteral("backup"));
     std::cout << "done" << std::endl;
     return 0;
 }
@@ -93,7 +89,7 @@ int start(const QString &folder)
     QObject::connect(&store, &KeyValueStore::ready, [&](bool ok) { settingsOk = ok; });
     waitUntil([&] { return store.isReady(); });
     const auto &services = context.services();
-    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
+    const Envelope crypto(context.pin(), *services.clock);
     AccountStore records(context.documents(), crypto, *services.random, *services.clock);
     int accounts = 0;
     int unreadable = 0;
@@ -120,7 +116,7 @@ int journey(const QString &folder, const QStringList &arguments)
         return 2;
     services.s3.extraCaPem = ca.readAll();
     AppContext context(services);
-    const Envelope crypto(context.pin(), *services.notifier, *services.clock);
+    const Envelope crypto(context.pin(), *services.clock);
     KeyValueStore &store = context.settings();
     waitUntil([&] { return store.isReady(); });
 
@@ -140,16 +136,9 @@ int journey(const QString &folder, const QStringList &arguments)
                                arguments.at(3)};
     store.write("s3storagedata", cloud.toJson(crypto));
 
-    BackupFile backup(context.documents(), context.folder(), crypto, records, *services.notifier,
-                        *services.clock);
-    if (!backup.backupExport(QString()))
+    if (!context.backups().exportFile(QString()))
         return 4;
-    CloudBackup copies(
-        context.services(), [&](const QString &password) { return backup.backupExport(password); },
-        [&](const QByteArray &bytes, const QString &password) {
-            return backup.acceptDownload(bytes, password);
-        },
-        [&](const QString &password) { backup.backupImport(password); });
+    CloudBackup &copies = context.backups().cloud();
     bool exported = false;
     QObject::connect(&copies, &CloudBackup::exportFinished, [&] { exported = true; });
     copies.exportToCloud(CloudSettings::fromJson(*store.read("s3storagedata"), crypto), QString());

@@ -116,7 +116,7 @@ protected:
     PinHolder current;
     FakeNotifier notifier;
     FakeClock clock{1700000000123456};
-    const Envelope crypto{current, notifier, clock};
+    const Envelope crypto{current, clock};
 };
 
 class ImportKillTest : public KillTest
@@ -132,8 +132,7 @@ protected:
         AppContext context(services);
         context.pin().setPin(QString::fromLatin1(kPin));
         AccountStore records(context.documents(), crypto, *fakes.random, *fakes.clock);
-        BackupFile backup(context.documents(), context.folder(), crypto, records, *fakes.notifier,
-                            *fakes.clock);
+        BackupFile backup(context.documents(), context.folder(), crypto, records, *fakes.clock);
         for (const QString &form : kForms) {
             std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
             for (int i = 0; i < kAccounts; ++i) {
@@ -168,7 +167,7 @@ protected:
                 ADD_FAILURE() << id.toStdString() << " is not a document: " << bytes.toStdString();
                 continue;
             }
-            const std::string plain = crypto.decrypt(*stored->data, QString(), false).toStdString();
+            const std::string plain = crypto.decrypt(*stored->data, QString()).toStdString();
             const auto record =
                 AccountRecord::fromJson(nlohmann::ordered_json::parse(plain, nullptr, false), 0);
             if (!record) {

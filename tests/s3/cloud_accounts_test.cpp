@@ -1,3 +1,4 @@
+#include "app_backup.h"
 #include "app_context.h"
 #include "fake_services.h"
 #include "account_store.h"
@@ -82,16 +83,9 @@ struct Installation
 
     FakeServices fakes;
     AppContext context{fakes.services()};
-    Envelope crypto{context.pin(), *fakes.notifier, *fakes.clock};
-    AccountStore records{context.documents(), crypto, *fakes.random, *fakes.clock};
-    BackupFile backup{context.documents(), context.folder(), crypto, records,
-                        *fakes.notifier,     *fakes.clock};
-    CloudBackup cloud{fakes.services(),
-                      [this](const QString &password) { return backup.backupExport(password); },
-                      [this](const QByteArray &bytes, const QString &password) {
-                          return backup.acceptDownload(bytes, password);
-                      },
-                      [this](const QString &password) { backup.backupImport(password); }};
+    const Envelope &crypto = context.envelope();
+    AccountStore &records = context.accountStore();
+    CloudBackup &cloud = context.backups().cloud();
 };
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(CloudBackupTest, RoundTripRestoresTheLatestExport)
 
     EXPECT_EQ(imports, QStringList{kPassword});
     EXPECT_EQ(importedBytes, exported); // in place before the local import read it
-    EXPECT_EQ(crypto.decrypt(QString::fromLatin1(importedBytes), kPassword, false), plainBackup);
+    EXPECT_EQ(crypto.decrypt(QString::fromLatin1(importedBytes), kPassword), plainBackup);
     EXPECT_TRUE(notices().isEmpty());
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
 }
@@ -253,9 +253,7 @@ TEST_F(CloudBackupTest, ImportOfWhatIsNotABackupKeepsTheLocalBackup)
 
         // The same bytes imported from the file say the same.
         writeBackup(notABackup.object);
-        notices().clear();
-        local.backupImport(kPassword);
-        EXPECT_EQ(notices(), notABackup.notices);
+        EXPECT_EQ(notices::ofImport(local.backupImport(kPassword)), notABackup.notices);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notices.h"
 #include "fake_services.h"
 #include "account_store.h"
 #include "cloud_settings.h"
@@ -67,7 +68,7 @@ protected:
 
     [[nodiscard]] std::unique_ptr<CloudBackup> makeBackup()
     {
-        return std::make_unique<CloudBackup>(
+        auto made = std::make_unique<CloudBackup>(
             fakes.services(),
             [this](const QString &password) {
                 if (!exportWorks)
@@ -77,12 +78,24 @@ protected:
                 return true;
             },
             [this](const QByteArray &bytes, const QString &password) {
-                return local.acceptDownload(bytes, password);
+                const auto refused = local.refuseDownload(bytes, password);
+                if (refused) {
+                    for (const QString &said : notices::ofImport(*refused))
+                        fakes.notifier->message(said);
+                }
+                return !refused;
             },
             [this](const QString &password) {
                 imports.append(password);
                 importedBytes = readBackup();
             });
+        // As the program does: the export's outcome is told.
+        QObject::connect(made.get(), &CloudBackup::exportFinished,
+                         [this](CloudBackup::Upload upload) {
+                             if (const QString said = notices::ofUpload(upload); !said.isEmpty())
+                                 fakes.notifier->message(said);
+                         });
+        return made;
     }
 
     void exportTo(const CloudSettings &record, const QString &password)
@@ -103,11 +116,11 @@ protected:
 
     FakeServices fakes;
     PinHolder current;
-    Envelope crypto{current, *fakes.notifier, *fakes.clock};
+    Envelope crypto{current, *fakes.clock};
     DocumentsFolder folder{fakes.folder.path()};
     DocumentStore documents{folder};
     AccountStore records{documents, crypto, *fakes.random, *fakes.clock};
-    BackupFile local{documents, folder, crypto, records, *fakes.notifier, *fakes.clock};
+    BackupFile local{documents, folder, crypto, records, *fakes.clock};
     QString plainBackup = QStringLiteral(R"({"123456789":{"id":"123456789","data":"x"}})");
     bool exportWorks = true;
     QStringList imports; // the passwords the local import was run with

@@ -39,8 +39,8 @@ protected:
 
     FakeServices fakes;
     AppContext context{fakes.services()};
-    Envelope crypto{context.pin(), *fakes.notifier, *fakes.clock};
-    AccountStore records{context.documents(), crypto, *fakes.random, *fakes.clock};
+    const Envelope &crypto = context.envelope();
+    AccountStore &records = context.accountStore();
 };
 
 } // namespace tarnel::test

@@ -42,19 +42,15 @@ Item {
                                _formControllerPassword.text)
     }
 
-    // The running transfers end first: the lock and the removal each begin with that.
+    // The lock ends the running transfers first; the root shows the PIN screen once locked.
     function onPressedLock() {
         Session.logout()
-        root.clearFields()
-        root.openPin()
     }
 
     function onPressedDelete() {
         DialogYesNo.show(root, () => {
-            option.removeAllData()
-            root.clearFields()
             DialogYesNo.close(true)
-            root.openPin()
+            option.removeAllData()
         })
     }
 
@@ -66,21 +62,24 @@ Item {
             holder.text = ""
     }
 
+    OptionScreen {
+        id: option
+    }
+    // Locked, by this screen or the desktop: nothing typed here stays, and the PIN screen
+    // replaces this one unless the root has replaced it already.
+    Connections {
+        target: Session
+        function onLocked() {
+            root.clearFields()
+            if (root.StackView.view && root.StackView.view.currentItem === root)
+                root.openPin()
+        }
+    }
+
     // By its URL, for the same reason the PIN screen opens the home screen so: nothing here
     // outlives this screen.
     function openPin() {
         root.StackView.view.replace(null, Qt.resolvedUrl("../pin/PinRoute.qml"))
-    }
-
-    OptionScreen {
-        id: option
-    }
-    // The desktop locked: the root shows the PIN screen, and nothing typed here stays.
-    Connections {
-        target: Session
-        function onLockRequested() {
-            root.clearFields()
-        }
     }
     TextController {
         id: _formControllerPassword

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clipboard.h"
 
 #include <QObject>
 #include <QString>
@@ -8,10 +9,9 @@
 
 namespace tarnel {
 
-// The clipboard for codes. A code is marked as a secret, so clipboard histories leave it out,
-// and is taken off the clipboard a while after the copy, at logout and at quit, unless the
-// user has copied something else since.
-class SecretClipboard : public QObject
+// The desktop's clipboard, through QtGui. The timer takes a code off 30 s after the copy; quit
+// takes it off at once.
+class SecretClipboard final : public QObject, public Clipboard
 {
     Q_OBJECT
 
@@ -25,12 +25,8 @@ public:
     SecretClipboard(const SecretClipboard &) = delete;
     SecretClipboard &operator=(const SecretClipboard &) = delete;
 
-    void copy(const QString &secret);
-    // Clears the clipboard when it still holds our copy.
-    void forget();
-
-    // The clipboard of an engine's program; made with the engine by the library.
-    [[nodiscard]] static SecretClipboard *of(const QObject *qmlObject);
+    void copySecret(const QString &code) override;
+    void forget() override;
 
 private:
     void clearAtNextFocus();

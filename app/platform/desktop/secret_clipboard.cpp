@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QQmlEngine>
 #include <memory>
 
 namespace tarnel {
@@ -37,16 +36,16 @@ SecretClipboard::~SecretClipboard()
     forget();
 }
 
-void SecretClipboard::copy(const QString &secret)
+void SecretClipboard::copySecret(const QString &code)
 {
     QClipboard *const clipboard = systemClipboard();
     if (clipboard == nullptr)
         return;
     auto data = std::make_unique<QMimeData>();
-    data->setText(secret);
+    data->setText(code);
     data->setData(QLatin1String(kHintType), QByteArrayLiteral("secret"));
     clipboard->setMimeData(data.release());
-    _copied = secret;
+    _copied = code;
     _forgetTimer.start();
 }
 
@@ -76,14 +75,6 @@ void SecretClipboard::clearAtNextFocus()
                            if (state == Qt::ApplicationActive)
                                forget();
                        });
-}
-
-SecretClipboard *SecretClipboard::of(const QObject *qmlObject)
-{
-    const QQmlEngine *const engine = qmlEngine(qmlObject);
-    if (engine == nullptr)
-        return nullptr;
-    return engine->findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace tarnel

@@ -1,0 +1,70 @@
+#include "account_service.h"
+
+#include "account_map.h"
+#include "account_store.h"
+#include "clock.h"
+#include "document_store.h"
+#include "secret_rule.h"
+
+#include <algorithm>
+
+namespace tarnel {
+
+AccountService::AccountService(AccountMap &accounts, DocumentStore &documents, AccountStore &store,
+                               BackupFile &backup, const Clock &clock)
+    : _accounts(accounts), _documents(documents), _store(store), _backup(backup), _clock(clock)
+{}
+
+AddOutcome AccountService::add(const QString &secret, const QString &issuer,
+                               const QString &account)
+{
+    // A secret that would give no working code is never stored.
+    const std::optional<QString> cleaned = cleanSecret(secret);
+    if (!cleaned)
+        return AddOutcome::InvalidSecret;
+    const AccountRecord record =
+        AccountRecord::create(_store.getNewID(), *cleaned, issuer, account, _clock.nowMicros());
+    return _store.save(record) ? AddOutcome::Added : AddOutcome::WriteFailed;
+}
+
+AddOutcome AccountService::addAll(const std::vector<OtpAccount> &accounts)
+{
+    std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
+    documents.reserve(accounts.size());
+    for (const OtpAccount &account : accounts) {
+        if (account.refusal != OtpAccount::Refusal::None)
+            continue;
+        const AccountRecord record = AccountRecord::create(
+            _store.getNewID(), account.secret, account.issuer, account.account, _clock.nowMicros());
+        auto document = _store.document(record);
+        if (!document)
+            return AddOutcome::WriteFailed;
+        documents.push_back(std::move(*document));
+    }
+    return _documents.writeAll(documents) == documents.size() ? AddOutcome::Added
+                                                              : AddOutcome::WriteFailed;
+}
+
+BackupImport AccountService::importBackup(const QString &password)
+{
+    return _backup.backupImport(password);
+}
+
+bool AccountService::remove(const QString &id)
+{
+    const auto &records = _accounts.records();
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&id](const auto &record) { return record->id == id; });
+    if (found == records.end())
+        return false;
+    _store.remove(**found);
+    return _accounts.remove(id);
+}
+
+void AccountService::removeAll()
+{
+    _documents.removeAll();
+    _accounts.clear();
+}
+
+} // namespace tarnel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "backup_file.h"
+#include "otp_account.h"
+
+#include <QString>
+#include <vector>
+
+namespace tarnel {
+
+class AccountMap;
+class AccountStore;
+class Clock;
+class DocumentStore;
+
+// How adding ended.
+enum class AddOutcome {
+    Added,
+    // The secret would give no working code: nothing is stored.
+    InvalidSecret,
+    // A document could not be written: those before it in a batch are kept.
+    WriteFailed,
+};
+
+// Every change to the stored accounts: adding one, adding a batch, importing the backup file,
+// removing one and removing all. Each returns what came of it; the screens tell the user.
+class AccountService
+{
+public:
+    AccountService(AccountMap &accounts, DocumentStore &documents, AccountStore &store,
+                   BackupFile &backup, const Clock &clock);
+
+    // A new account under its cleaned secret; Added once its document is on disk.
+    AddOutcome add(const QString &secret, const QString &issuer, const QString &account);
+    // New accounts in one batch, in their order, as an import writes them; accounts that cannot
+    // be stored are passed over. Added once every storable one is on disk.
+    AddOutcome addAll(const std::vector<OtpAccount> &accounts);
+    // Merges the backup file's accounts by id.
+    BackupImport importBackup(const QString &password);
+    // Deletes the account's file and drops it from the list; false when it is not listed.
+    bool remove(const QString &id);
+    // Deletes the account folder and forgets every listed account.
+    void removeAll();
+
+private:
+    AccountMap &_accounts;
+    DocumentStore &_documents;
+    AccountStore &_store;
+    BackupFile &_backup;
+    const Clock &_clock;
+};
+
+} // namespace tarnel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "backup_file.h"
+#include "cloud_backup.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnel {
+
+enum class AddOutcome;
+
+// Every notice the program's C++ raises, in one place: what the user is told of an outcome.
+namespace notices {
+
+[[nodiscard]] QString copied();
+[[nodiscard]] QString fileSaved();
+[[nodiscard]] QString removalSuccessful();
+[[nodiscard]] QString unknownError();
+[[nodiscard]] QString passwordMismatch();
+[[nodiscard]] QString passwordIncorrect();
+[[nodiscard]] QString unlocked();
+
+// Whether an envelope opened under the password typed for it.
+[[nodiscard]] QString ofDecryption(bool opened);
+// Adding one account: the dialog stays open on an invalid secret (its field says why) and on a
+// failed write.
+[[nodiscard]] QString ofAdding(AddOutcome outcome);
+// Adding several at once, as an import does.
+[[nodiscard]] QString ofAddingAll(AddOutcome outcome);
+// Reading a backup: whether it opened, then how the import ended.
+[[nodiscard]] QStringList ofImport(const BackupImport &outcome);
+// The cloud export; nothing when nothing was sent.
+[[nodiscard]] QString ofUpload(CloudBackup::Upload upload);
+
+} // namespace notices
+} // namespace tarnel
