@@ -15,7 +15,7 @@ constexpr auto kCloudKey = "s3storagedata";
 
 } // namespace
 
-OptionScreenQml::OptionScreenQml(QObject *parent) : QObject(parent) {}
+OptionScreenQml::OptionScreenQml(QObject *parent) : ContextElement(parent) {}
 
 AppBackup *OptionScreenQml::backups() const
 {
@@ -26,11 +26,6 @@ void OptionScreenQml::endCloudTransfers()
 {
     if (AppBackup *const backup = backups())
         backup->cloud().cancel();
-}
-
-void OptionScreenQml::classBegin()
-{
-    _context = contextOf(*this);
 }
 
 void OptionScreenQml::componentComplete()

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "qml_context.h"
+
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QStringList>
 
 namespace tarnel {
@@ -15,16 +16,14 @@ struct CloudSettings;
 // settings, and removing all data. Made and dropped with the screen; the transfers it
 // starts are the program's and run on after it. Operations start and return; their outcomes are
 // notices.
-class OptionScreenQml : public QObject, public QQmlParserStatus
+class OptionScreenQml : public ContextElement
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(OptionScreen)
 
 public:
     explicit OptionScreenQml(QObject *parent = nullptr);
 
-    void classBegin() override;
     void componentComplete() override;
 
     // An empty password means the current one.
@@ -63,8 +62,6 @@ private:
     [[nodiscard]] CloudSettings storeCloudSettings(const QString &url, const QString &access,
                                                     const QString &secret,
                                                     const QString &bucket) const;
-
-    AppContext *_context = nullptr;
 };
 
 } // namespace tarnel
