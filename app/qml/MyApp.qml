@@ -30,9 +30,6 @@ ApplicationWindow {
         id: ui
     }
 
-    // The application starts locked.
-    Component.onCompleted: PasswordSingleton.password = ""
-
     Component {
         id: firstScreen
         PinRoute {}

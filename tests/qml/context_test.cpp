@@ -1,5 +1,6 @@
 #include "fake_services.h"
 #include "main.h"
+#include "test_types.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -7,9 +8,9 @@
 #include <QtTest>
 #include <memory>
 
-// Every C++ type of the QML module needs the context that the library installs into an engine.
-// Made by an engine without one, it says which type it is and stays harmless; made by an
-// installed engine, it finds the context while the engine makes it.
+// Every C++ type of the QML module, and of the test host's types, needs the context that the
+// library installs into an engine. Made by an engine without one, it says which type it is and
+// stays harmless; made by an installed engine, it finds the context while the engine makes it.
 class ContextTest : public QObject
 {
     Q_OBJECT
@@ -43,10 +44,12 @@ private:
     static QByteArray source(const QString &type, const QString &calls, bool singleton)
     {
         if (singleton)
-            return QStringLiteral("import QtQml\nimport App\nQtObject { property var use: %1 }")
+            return QStringLiteral("import QtQml\nimport App\nimport TestSupport\nQtObject { "
+                                  "property var use: %1 }")
                 .arg(type)
                 .toUtf8();
-        return QStringLiteral("import QtQml\nimport App\n%1 { Component.onCompleted: { %2 } }")
+        return QStringLiteral("import QtQml\nimport App\nimport TestSupport\n%1 { "
+                              "Component.onCompleted: { %2 } }")
             .arg(type, calls)
             .toUtf8();
     }
@@ -61,6 +64,8 @@ private:
     }
 
 private slots:
+    static void initTestCase() { registerTestTypes(); }
+
     void outsideAContextWarnsWithTheTypeName_data() { addRows(); }
 
     void outsideAContextWarnsWithTheTypeName()

@@ -3,6 +3,7 @@
 #include "main.h"
 #include "qr_picture.h"
 #include "s3_gate.h"
+#include "test_types.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -247,6 +248,7 @@ int TestHost::s3OpenConnections() const
 void TestHost::attach(QQmlEngine &engine)
 {
     new TestHost(engine);
+    registerTestTypes();
     static const bool registered = [] {
         qmlRegisterSingletonType<TestHost>(
             "TestSupport", 1, 0, "TestHost", [](QQmlEngine *qmlEngine, QJSEngine *) -> QObject * {

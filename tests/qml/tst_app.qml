@@ -22,10 +22,11 @@ TestCase {
         TestHost.dark = false
     }
 
+    // The context starts locked, so the root opens on the PIN screen with no password held.
     function test_startsLockedWithItsTitle() {
-        PasswordSingleton.password = "1234"
         const app = createTemporaryObject(appComponent, testCase)
         compare(PasswordSingleton.password, "")
+        compare(app.stack.currentItem.objectName, "pinRoute")
         compare(app.title, "Tarnel Auth")
         compare(Qt.locale().name, "en_US")
         verify(app.stack.currentItem !== null)
