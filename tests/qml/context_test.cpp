@@ -34,10 +34,9 @@ private:
         element("MyLocalStorage",
                 "setEncodePass('x'); setEnableBio(); clearAll(); getEncodePass(); ready");
         element("Crypto", "encrypt('a', 'b'); decrypt('a', 'b', true); setupPasswordPin('1')");
-        element("UI", "getCode('JBSWY3DPEHPK3PXP')");
         element("PinScreen", "registerPin('1', '1'); login('1'); readBio(); ready");
         for (const char *type :
-             {"Notify", "Theme", "Session", "PasswordSingleton", "BiometricPrompt"})
+             {"Notify", "Theme", "Session", "UI", "PasswordSingleton", "BiometricPrompt"})
             QTest::newRow(type) << QString::fromLatin1(type) << QString() << true;
     }
 

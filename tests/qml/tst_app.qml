@@ -14,10 +14,6 @@ TestCase {
         MyApp {}
     }
 
-    UI {
-        id: ui
-    }
-
     function cleanup() {
         TestHost.dark = false
     }
@@ -44,8 +40,8 @@ TestCase {
     }
 
     function test_themes() {
-        const light = ui.lightTheme()
-        const dark = ui.darkTheme()
+        const light = UI.lightTheme()
+        const dark = UI.darkTheme()
         verify(!light.dark)
         verify(dark.dark)
         verify(Qt.colorEqual(dark.background, "#323232"))

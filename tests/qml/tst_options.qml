@@ -35,9 +35,6 @@ TestCase {
     Crypto {
         id: crypto
     }
-    UI {
-        id: ui
-    }
     // Empties the account folder between tests.
     OptionScreen {
         id: cleaner
@@ -357,7 +354,7 @@ TestCase {
         for (let i = 0; i < issuers.length; ++i)
             verify(home().home.add(secrets[i], issuers[i], "me" + i))
         tryVerify(() => home().home.model.rowCount() === 3)
-        const codes = secrets.map(s => ui.getCode(s))
+        const codes = secrets.map(s => UI.getCode(s))
 
         let options = openOptions()
         cloudDone.target = options.option
