@@ -4,8 +4,8 @@
 #include "app_context.h"
 #include "cloud_settings.h"
 #include "pin_settings.h"
-#include "session_qml.h"
 #include "qml_context.h"
+#include "session_qml.h"
 
 namespace tarnel {
 
@@ -50,41 +50,32 @@ void OptionScreenQml::backupImport(const QString &password)
         backup->local().backupImport(password);
 }
 
-QStringList OptionScreenQml::storedCloudFields() const
+CloudSettingsQml *OptionScreenQml::storedCloudSettings() const
 {
     const AppBackup *const backup = backups();
-    if (backup == nullptr)
-        return {};
-    const auto stored = _context->settings().read(kCloudKey);
-    if (!stored)
-        return {};
-    return CloudSettings::fromJson(*stored, backup->crypto()).formFields();
+    const auto stored = backup != nullptr ? _context->settings().read(kCloudKey) : std::nullopt;
+    return CloudSettingsQml::shown(stored ? CloudSettings::fromJson(*stored, backup->crypto())
+                                          : CloudSettings());
 }
 
-CloudSettings OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
-                                                   const QString &secret,
-                                                   const QString &bucket) const
+CloudSettings OptionScreenQml::storeCloudSettings(const CloudSettingsQml &settings) const
 {
-    CloudSettings record{url, access, secret, bucket};
+    CloudSettings record = settings.record();
     if (const AppBackup *const backup = backups())
         _context->settings().write(kCloudKey, record.toJson(backup->crypto()));
     return record;
 }
 
-void OptionScreenQml::exportToCloud(const QString &url, const QString &access,
-                                    const QString &secret, const QString &bucket,
-                                    const QString &password)
+void OptionScreenQml::exportToCloud(CloudSettingsQml *settings, const QString &password)
 {
-    if (AppBackup *const backup = backups())
-        backup->cloud().exportToCloud(storeCloudSettings(url, access, secret, bucket), password);
+    if (AppBackup *const backup = backups(); backup != nullptr && settings != nullptr)
+        backup->cloud().exportToCloud(storeCloudSettings(*settings), password);
 }
 
-void OptionScreenQml::importFromCloud(const QString &url, const QString &access,
-                                      const QString &secret, const QString &bucket,
-                                      const QString &password)
+void OptionScreenQml::importFromCloud(CloudSettingsQml *settings, const QString &password)
 {
-    if (AppBackup *const backup = backups())
-        backup->cloud().importFromCloud(storeCloudSettings(url, access, secret, bucket), password);
+    if (AppBackup *const backup = backups(); backup != nullptr && settings != nullptr)
+        backup->cloud().importFromCloud(storeCloudSettings(*settings), password);
 }
 
 void OptionScreenQml::dataDelete()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "cloud_settings_qml.h"
 #include "qml_context.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QStringList>
 
 namespace tarnel {
 
@@ -30,15 +30,12 @@ public:
     Q_INVOKABLE void backupExport(const QString &password);
     Q_INVOKABLE void backupImport(const QString &password);
 
-    // The stored cloud settings in the order the form is filled (url, access, bucket, secret),
-    // ending before the first absent one.
-    Q_INVOKABLE [[nodiscard]] QStringList storedCloudFields() const;
+    // What the form shows of the stored cloud settings (see CloudSettings); all empty when none
+    // are stored. The caller owns it.
+    Q_INVOKABLE [[nodiscard]] tarnel::CloudSettingsQml *storedCloudSettings() const;
     // Store the settings, then start the transfer, whatever its outcome will be.
-    Q_INVOKABLE void exportToCloud(const QString &url, const QString &access, const QString &secret,
-                                   const QString &bucket, const QString &password);
-    Q_INVOKABLE void importFromCloud(const QString &url, const QString &access,
-                                     const QString &secret, const QString &bucket,
-                                     const QString &password);
+    Q_INVOKABLE void exportToCloud(tarnel::CloudSettingsQml *settings, const QString &password);
+    Q_INVOKABLE void importFromCloud(tarnel::CloudSettingsQml *settings, const QString &password);
 
     // Ends the running cloud transfers, then deletes the account folder and forgets every loaded
     // account.
@@ -59,9 +56,7 @@ private:
     void endCloudTransfers();
     // The part of dataDelete() after the transfers have ended.
     void removeAccounts();
-    [[nodiscard]] CloudSettings storeCloudSettings(const QString &url, const QString &access,
-                                                    const QString &secret,
-                                                    const QString &bucket) const;
+    [[nodiscard]] CloudSettings storeCloudSettings(const CloudSettingsQml &settings) const;
 };
 
 } // namespace tarnel

@@ -25,9 +25,8 @@ private:
             QTest::newRow(type) << QString::fromLatin1(type) << QString::fromLatin1(calls) << false;
         };
         element("HomeScreen", "copy(0); remove('x'); add('JBSWY3DPEHPK3PXP', 'a', 'b')");
-        element("OptionScreen",
-                "backupExport(''); storedCloudFields(); exportToCloud('a', 'b', 'c', 'd', 'e');"
-                "dataDelete(); removeAllData()");
+        element("OptionScreen", "backupExport(''); exportToCloud(storedCloudSettings(), 'e');"
+                                "dataDelete(); removeAllData()");
         // The refused link raises a notice.
         element("QrImport",
                 "addChosen(); linkFields('otpauth://hotp/a?secret=JBSWY3DPEHPK3PXP&counter=1')");

@@ -218,7 +218,8 @@ TestCase {
         fillCloud(serverValues("no-such-bucket"))
         press("cloudExport")
         // Stored as the transfer starts, then on disk with the secret in its envelope.
-        compare(options.option.storedCloudFields(),
+        const shown = options.option.storedCloudSettings()
+        compare([shown.url, shown.access, shown.bucket, shown.secret],
                 [TestHost.s3Endpoint, "S3RVER", "no-such-bucket", "S3RVER"])
         tryVerify(() => storedCloud() !== undefined)
         const stored = storedCloud()
