@@ -30,11 +30,6 @@ BackupFile::BackupFile(DocumentStore &store, const DocumentsFolder &folder,
       _clock(clock)
 {}
 
-QString BackupFile::localPath() const
-{
-    return _folder.path();
-}
-
 QString BackupFile::localFile() const
 {
     return _folder.backupPath();

@@ -33,7 +33,6 @@ public:
     // The backup file's text; empty when it is missing, unreadable or not UTF-8.
     [[nodiscard]] QString readFile() const;
 
-    [[nodiscard]] QString localPath() const;
     [[nodiscard]] QString localFile() const;
 
     // The text of backup bytes; empty when they are not UTF-8.

@@ -3,7 +3,6 @@
 #include "app_backup.h"
 #include "app_context.h"
 #include "secret_clipboard.h"
-#include "qml_context.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -12,7 +11,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
-#include <memory>
 
 // The module is linked in, not loaded: its plugin is registered here, with the routine that
 // installs it.
@@ -22,10 +20,6 @@ namespace tarnel {
 
 void install(QQmlEngine &engine, PlatformServices services)
 {
-    // A second install starts from a clean context.
-    const std::unique_ptr<AppContext> previous(installedContext(&engine));
-    const std::unique_ptr<SecretClipboard> previousClipboard(
-        engine.findChild<SecretClipboard *>(QString(), Qt::FindDirectChildrenOnly));
     auto *const context = new AppContext(std::move(services), &engine);
     // Transfers belong to the program, not to the screen that starts them.
     new AppBackup(*context);
