@@ -23,7 +23,7 @@ struct HomeListModelForeign
 // The home screen's state for QML: the list with its countdown and search, copying a code,
 // removing and adding accounts, and the issuer icons. Made and dropped with the screen; the
 // subscription and the timer end with it.
-class HomeScreenQml : public ContextElement
+class HomeScreenQml : public tarnel::ContextElement
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(HomeScreen)

@@ -16,7 +16,7 @@ struct CloudSettings;
 // settings, and removing all data. Made and dropped with the screen; the transfers it
 // starts are the program's and run on after it. Operations start and return; their outcomes are
 // notices.
-class OptionScreenQml : public ContextElement
+class OptionScreenQml : public tarnel::ContextElement
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(OptionScreen)

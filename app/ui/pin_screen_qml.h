@@ -16,7 +16,7 @@ class Bio;
 // The PIN screen's work for QML: which panel the stored settings call for, registering a PIN
 // and unlocking by PIN or fingerprint. Made and dropped with the screen; a fingerprint read
 // still waiting ends with it, while the write that registration starts runs on.
-class PinScreenQml : public ContextElement
+class PinScreenQml : public tarnel::ContextElement
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(PinScreen)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QtQmlIntegration>
 
 class QMetaObject;
 class QQmlEngine;
@@ -33,11 +34,13 @@ template <typename Singleton> [[nodiscard]] Singleton *singletonOn(const QQmlEng
 
 // The base of the module's elements: the context is found as the engine begins the object, so
 // it is there for its properties and componentComplete; null outside an installed engine,
-// where the element does nothing.
+// where the element does nothing. Elements name it with its namespace, or QML's tools lose it.
 class ContextElement : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
+    // Described to QML's tools, which otherwise cannot tell that its elements are objects.
+    QML_ANONYMOUS
 
 public:
     using QObject::QObject;

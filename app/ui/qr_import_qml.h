@@ -22,7 +22,7 @@ struct AccountTools;
 // on the clipboard, and "otpauth://" links. One account opens the add dialog filled in; several,
 // or a phone's export, a list to pick from. Reading runs off the UI thread; what it finds is
 // told by notices and signals.
-class QrImportQml : public ContextElement
+class QrImportQml : public tarnel::ContextElement
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(QrImport)

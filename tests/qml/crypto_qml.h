@@ -11,7 +11,7 @@ class Envelope;
 
 // The envelope for QML tests and looks drivers: each makes its own; all share the context's
 // current password.
-class CryptoQml : public ContextElement
+class CryptoQml : public tarnel::ContextElement
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Crypto)

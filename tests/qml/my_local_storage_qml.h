@@ -11,7 +11,7 @@ class KeyValueStore;
 
 // The settings store for QML tests and looks drivers: readiness, the PIN check token and the
 // biometric flag, each notifying on change so a test sees what the screens stored.
-class MyLocalStorageQml : public ContextElement
+class MyLocalStorageQml : public tarnel::ContextElement
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(MyLocalStorage)
