@@ -6,9 +6,9 @@
 
 namespace tarnel {
 
-CloudSettingsQml *CloudSettingsQml::shown(const CloudSettings &stored)
+std::unique_ptr<CloudSettingsQml> CloudSettingsQml::shown(const CloudSettings &stored)
 {
-    auto *const settings = new CloudSettingsQml;
+    auto settings = std::make_unique<CloudSettingsQml>();
     // The record's own rule says how far the form is filled.
     const QStringList fields = stored.formFields();
     const std::array<QString *, 4> order = {&settings->_url, &settings->_access, &settings->_bucket,

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <memory>
 
 namespace tarnel {
 
@@ -23,7 +24,7 @@ public:
 
     // What the form shows of stored settings: the fields in the order it is filled (url, access,
     // bucket, secret) up to the first absent one; those after it stay empty.
-    static CloudSettingsQml *shown(const CloudSettings &stored);
+    [[nodiscard]] static std::unique_ptr<CloudSettingsQml> shown(const CloudSettings &stored);
     // The settings as typed, every field present.
     [[nodiscard]] CloudSettings record() const;
 

@@ -54,8 +54,11 @@ CloudSettingsQml *OptionScreenQml::storedCloudSettings() const
 {
     const AppBackup *const backup = backups();
     const auto stored = backup != nullptr ? _context->settings().read(kCloudKey) : std::nullopt;
-    return CloudSettingsQml::shown(stored ? CloudSettings::fromJson(*stored, backup->crypto())
-                                          : CloudSettings());
+    auto shown = CloudSettingsQml::shown(stored ? CloudSettings::fromJson(*stored, backup->crypto())
+                                                : CloudSettings());
+    // The script that asked owns it.
+    QJSEngine::setObjectOwnership(shown.get(), QJSEngine::JavaScriptOwnership);
+    return shown.release();
 }
 
 CloudSettings OptionScreenQml::storeCloudSettings(const CloudSettingsQml &settings) const

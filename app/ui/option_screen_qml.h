@@ -31,7 +31,7 @@ public:
     Q_INVOKABLE void backupImport(const QString &password);
 
     // What the form shows of the stored cloud settings (see CloudSettings); all empty when none
-    // are stored. The caller owns it.
+    // are stored. The calling script owns it.
     Q_INVOKABLE [[nodiscard]] tarnel::CloudSettingsQml *storedCloudSettings() const;
     // Store the settings, then start the transfer, whatever its outcome will be.
     Q_INVOKABLE void exportToCloud(tarnel::CloudSettingsQml *settings, const QString &password);
