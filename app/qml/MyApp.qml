@@ -9,7 +9,7 @@ ApplicationWindow {
     // Screens push onto it or replace its whole history.
     readonly property alias stack: stack
     readonly property alias noticeBar: noticeBar
-    readonly property themeData theme: Theme.dark ? ui.darkTheme() : ui.lightTheme()
+    readonly property themeData theme: Theme.current
 
     width: 340
     height: 500
@@ -25,13 +25,6 @@ ApplicationWindow {
     Material.accent: theme.secondary
     Material.foreground: theme.onBackground
     Material.background: theme.background
-
-    UI {
-        id: ui
-    }
-
-    // The application starts locked.
-    Component.onCompleted: PasswordSingleton.password = ""
 
     Component {
         id: firstScreen

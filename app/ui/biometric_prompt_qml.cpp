@@ -13,8 +13,7 @@ BiometricPromptQml::BiometricPromptQml(AppContext &context, QObject *parent)
 
 BiometricPromptQml *BiometricPromptQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *context = contextOf(engine, staticMetaObject);
-    return context != nullptr ? new BiometricPromptQml(*context) : nullptr;
+    return singletonOn<BiometricPromptQml>(engine);
 }
 
 QString BiometricPromptQml::text() const

@@ -6,17 +6,12 @@
 
 namespace tarnel {
 
-HomeScreenQml::HomeScreenQml(QObject *parent) : QObject(parent) {}
+HomeScreenQml::HomeScreenQml(QObject *parent) : ContextElement(parent) {}
 
 HomeScreenQml::~HomeScreenQml()
 {
     if (_model)
         _model->stop();
-}
-
-void HomeScreenQml::classBegin()
-{
-    _context = contextOf(*this);
 }
 
 void HomeScreenQml::componentComplete()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "home_list_model.h"
+#include "qml_context.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <memory>
 
 namespace tarnel {
@@ -22,10 +22,9 @@ struct HomeListModelForeign
 // The home screen's state for QML: the list with its countdown and search, copying a code,
 // removing and adding accounts, and the issuer icons. Made and dropped with the screen; the
 // subscription and the timer end with it.
-class HomeScreenQml : public QObject, public QQmlParserStatus
+class HomeScreenQml : public tarnel::ContextElement
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(HomeScreen)
     // Rows with accountId, issuer, account and code; countdown, searchText, empty.
     Q_PROPERTY(tarnel::HomeListModel *model READ model NOTIFY modelChanged)
@@ -34,7 +33,6 @@ public:
     explicit HomeScreenQml(QObject *parent = nullptr);
     ~HomeScreenQml() override;
 
-    void classBegin() override;
     void componentComplete() override;
 
     [[nodiscard]] HomeListModel *model() const { return _model.get(); }
@@ -50,7 +48,6 @@ signals:
     void modelChanged();
 
 private:
-    AppContext *_context = nullptr;
     std::unique_ptr<HomeListModel> _model;
 };
 

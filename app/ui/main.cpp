@@ -1,7 +1,6 @@
 #include "main.h"
 
 #include "app_context.h"
-#include "qml_context.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -10,7 +9,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
-#include <memory>
 
 // The module is linked in, not loaded: its plugin is registered here, with the routine that
 // installs it.
@@ -20,8 +18,6 @@ namespace tarnel {
 
 void install(QQmlEngine &engine, PlatformServices services)
 {
-    // A second install starts from a clean context.
-    const std::unique_ptr<AppContext> previous(installedContext(&engine));
     new AppContext(std::move(services), &engine);
     // The module's qmldir and QML files live in the library's resources.
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -7,7 +7,8 @@ class QQmlApplicationEngine;
 
 namespace tarnel {
 
-// Gives an engine the library's services and singletons, so its QML module can be used.
+// Gives an engine the library's services and singletons, so its QML module can be used. Once
+// per engine.
 void install(QQmlEngine &engine, PlatformServices services);
 
 // The library's entry routine: installs the services, then starts the root, MyApp.

@@ -6,18 +6,15 @@
 
 namespace tarnel {
 
-NotifyQml::NotifyQml(Notifier &notifier, NoticeQueue &queue, QObject *parent)
-    : QObject(parent), _notifier(notifier), _queue(queue)
+NotifyQml::NotifyQml(AppContext &context, QObject *parent)
+    : QObject(parent), _notifier(*context.services().notifier), _queue(context.notices())
 {
     connect(&_queue, &NoticeQueue::currentChanged, this, &NotifyQml::currentChanged);
 }
 
 NotifyQml *NotifyQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *context = contextOf(engine, staticMetaObject);
-    if (context == nullptr)
-        return nullptr;
-    return new NotifyQml(*context->services().notifier, context->notices());
+    return singletonOn<NotifyQml>(engine);
 }
 
 void NotifyQml::message(const QString &text)

@@ -6,6 +6,7 @@
 
 namespace tarnel {
 
+class AppContext;
 class NoticeQueue;
 class Notifier;
 
@@ -21,7 +22,7 @@ class NotifyQml : public QObject
     Q_PROPERTY(bool alertStyle READ alertStyle NOTIFY currentChanged)
 
 public:
-    NotifyQml(Notifier &notifier, NoticeQueue &queue, QObject *parent = nullptr);
+    explicit NotifyQml(AppContext &context, QObject *parent = nullptr);
     static NotifyQml *create(QQmlEngine *engine, QJSEngine *);
 
     Q_INVOKABLE void message(const QString &text);

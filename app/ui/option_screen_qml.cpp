@@ -15,7 +15,7 @@ constexpr auto kCloudKey = "s3storagedata";
 
 } // namespace
 
-OptionScreenQml::OptionScreenQml(QObject *parent) : QObject(parent) {}
+OptionScreenQml::OptionScreenQml(QObject *parent) : ContextElement(parent) {}
 
 AppBackup *OptionScreenQml::backups() const
 {
@@ -26,11 +26,6 @@ void OptionScreenQml::endCloudTransfers()
 {
     if (AppBackup *const backup = backups())
         backup->cloud().cancel();
-}
-
-void OptionScreenQml::classBegin()
-{
-    _context = contextOf(*this);
 }
 
 void OptionScreenQml::componentComplete()
@@ -55,40 +50,34 @@ void OptionScreenQml::backupImport(const QString &password)
         backup->importFile(password);
 }
 
-QStringList OptionScreenQml::storedCloudFields() const
+CloudSettingsQml *OptionScreenQml::storedCloudSettings() const
 {
-    if (_context == nullptr)
-        return {};
-    const auto stored = _context->settings().read(kCloudKey);
-    if (!stored)
-        return {};
-    return CloudSettings::fromJson(*stored, _context->envelope()).formFields();
+    const auto stored = _context != nullptr ? _context->settings().read(kCloudKey) : std::nullopt;
+    auto shown = CloudSettingsQml::shown(
+        stored ? CloudSettings::fromJson(*stored, _context->envelope()) : CloudSettings());
+    // The script that asked owns it.
+    QJSEngine::setObjectOwnership(shown.get(), QJSEngine::JavaScriptOwnership);
+    return shown.release();
 }
 
-CloudSettings OptionScreenQml::storeCloudSettings(const QString &url, const QString &access,
-                                                   const QString &secret,
-                                                   const QString &bucket) const
+CloudSettings OptionScreenQml::storeCloudSettings(const CloudSettingsQml &settings) const
 {
-    CloudSettings record{url, access, secret, bucket};
+    CloudSettings record = settings.record();
     if (_context != nullptr)
         _context->settings().write(kCloudKey, record.toJson(_context->envelope()));
     return record;
 }
 
-void OptionScreenQml::exportToCloud(const QString &url, const QString &access,
-                                    const QString &secret, const QString &bucket,
-                                    const QString &password)
+void OptionScreenQml::exportToCloud(CloudSettingsQml *settings, const QString &password)
 {
-    if (AppBackup *const backup = backups())
-        backup->cloud().exportToCloud(storeCloudSettings(url, access, secret, bucket), password);
+    if (AppBackup *const backup = backups(); backup != nullptr && settings != nullptr)
+        backup->cloud().exportToCloud(storeCloudSettings(*settings), password);
 }
 
-void OptionScreenQml::importFromCloud(const QString &url, const QString &access,
-                                      const QString &secret, const QString &bucket,
-                                      const QString &password)
+void OptionScreenQml::importFromCloud(CloudSettingsQml *settings, const QString &password)
 {
-    if (AppBackup *const backup = backups())
-        backup->cloud().importFromCloud(storeCloudSettings(url, access, secret, bucket), password);
+    if (AppBackup *const backup = backups(); backup != nullptr && settings != nullptr)
+        backup->cloud().importFromCloud(storeCloudSettings(*settings), password);
 }
 
 void OptionScreenQml::dataDelete()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "cloud_settings_qml.h"
+#include "qml_context.h"
+
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
-#include <QStringList>
 
 namespace tarnel {
 
@@ -15,31 +16,26 @@ struct CloudSettings;
 // settings, and removing all data. Made and dropped with the screen; the transfers it
 // starts are the program's and run on after it. Operations start and return; their outcomes are
 // notices.
-class OptionScreenQml : public QObject, public QQmlParserStatus
+class OptionScreenQml : public tarnel::ContextElement
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(OptionScreen)
 
 public:
     explicit OptionScreenQml(QObject *parent = nullptr);
 
-    void classBegin() override;
     void componentComplete() override;
 
     // An empty password means the current one.
     Q_INVOKABLE void backupExport(const QString &password);
     Q_INVOKABLE void backupImport(const QString &password);
 
-    // The stored cloud settings in the order the form is filled (url, access, bucket, secret),
-    // ending before the first absent one.
-    Q_INVOKABLE [[nodiscard]] QStringList storedCloudFields() const;
+    // What the form shows of the stored cloud settings (see CloudSettings); all empty when none
+    // are stored. The calling script owns it.
+    Q_INVOKABLE [[nodiscard]] tarnel::CloudSettingsQml *storedCloudSettings() const;
     // Store the settings, then start the transfer, whatever its outcome will be.
-    Q_INVOKABLE void exportToCloud(const QString &url, const QString &access, const QString &secret,
-                                   const QString &bucket, const QString &password);
-    Q_INVOKABLE void importFromCloud(const QString &url, const QString &access,
-                                     const QString &secret, const QString &bucket,
-                                     const QString &password);
+    Q_INVOKABLE void exportToCloud(tarnel::CloudSettingsQml *settings, const QString &password);
+    Q_INVOKABLE void importFromCloud(tarnel::CloudSettingsQml *settings, const QString &password);
 
     // Ends the running cloud transfers, then deletes the account folder and forgets every loaded
     // account.
@@ -60,11 +56,7 @@ private:
     void endCloudTransfers();
     // The part of dataDelete() after the transfers have ended.
     void removeAccounts();
-    [[nodiscard]] CloudSettings storeCloudSettings(const QString &url, const QString &access,
-                                                    const QString &secret,
-                                                    const QString &bucket) const;
-
-    AppContext *_context = nullptr;
+    [[nodiscard]] CloudSettings storeCloudSettings(const CloudSettingsQml &settings) const;
 };
 
 } // namespace tarnel

@@ -10,7 +10,7 @@
 
 namespace tarnel {
 
-PinScreenQml::PinScreenQml(QObject *parent) : QObject(parent) {}
+PinScreenQml::PinScreenQml(QObject *parent) : ContextElement(parent) {}
 
 PinScreenQml::~PinScreenQml()
 {
@@ -21,7 +21,7 @@ PinScreenQml::~PinScreenQml()
 
 void PinScreenQml::classBegin()
 {
-    _context = contextOf(*this);
+    ContextElement::classBegin();
     if (_context == nullptr)
         return;
     // Loading starts with the first user of the store; the panel follows every change.

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "qml_context.h"
+
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -15,10 +16,9 @@ class Bio;
 // The PIN screen's work for QML: which panel the stored settings call for, registering a PIN
 // and unlocking by PIN or fingerprint. Made and dropped with the screen; a fingerprint read
 // still waiting ends with it, while the write that registration starts runs on.
-class PinScreenQml : public QObject, public QQmlParserStatus
+class PinScreenQml : public tarnel::ContextElement
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(PinScreen)
     // The settings have loaded (or failed to): a panel may show.
     Q_PROPERTY(bool ready READ ready NOTIFY settingsChanged)
@@ -59,8 +59,7 @@ private:
     [[nodiscard]] std::optional<QString> token() const;
     void unlock();
 
-    // Both null outside an application context, when every operation does nothing.
-    AppContext *_context = nullptr;
+    // Null outside an application context, as the context is, when every operation does nothing.
     // Shared with the registration's write, which outlives the screen.
     std::shared_ptr<Bio> _bio;
 };

@@ -1,5 +1,6 @@
 #include "portal_screenshot.h"
 
+#include "desktop_portal.h"
 #include "qr_image.h"
 
 #include <QDBusMessage>
@@ -17,11 +18,6 @@ namespace tarnel {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
-
 enum Response : uint {
     Success = 0,
     Cancelled = 1,
@@ -33,7 +29,7 @@ QString requestPathFor(const QDBusConnection &bus, const QString &token)
 {
     QString sender = bus.baseService();
     sender.remove(0, 1).replace(u'.', u'_');
-    return kPath + QStringLiteral("/request/") + sender + u'/' + token;
+    return portal::path() + QStringLiteral("/request/") + sender + u'/' + token;
 }
 
 // Only a file on this machine: another scheme or a host would have us fetch something.
@@ -57,9 +53,9 @@ PortalScreenshot::PortalScreenshot(QObject *parent)
     : QObject(parent), _bus(QDBusConnection::sessionBus())
 {
     // A portal that goes away mid-request never answers.
-    const auto *portal =
-        new QDBusServiceWatcher(kService, _bus, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(portal, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+    const auto *watcher = new QDBusServiceWatcher(
+        portal::service(), _bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         if (_requestPath.isEmpty())
             return;
         stopListening();
@@ -71,8 +67,8 @@ PortalScreenshot::~PortalScreenshot()
 {
     // Takes the portal's question off the screen when nobody waits for its answer.
     if (!_requestPath.isEmpty()) {
-        _bus.send(QDBusMessage::createMethodCall(kService, _requestPath, kRequest,
-                                                 QStringLiteral("Close")));
+        _bus.send(QDBusMessage::createMethodCall(
+            portal::service(), _requestPath, portal::requestInterface(), QStringLiteral("Close")));
         stopListening();
     }
 }
@@ -91,7 +87,8 @@ void PortalScreenshot::take()
     }
 
     QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("Screenshot"));
+        QDBusMessage::createMethodCall(portal::service(), portal::path(),
+                                       portal::screenshotInterface(), QStringLiteral("Screenshot"));
     const QVariantMap options{
         {QStringLiteral("handle_token"), token},
         {QStringLiteral("modal"), true},
@@ -124,8 +121,8 @@ void PortalScreenshot::onCalled(QDBusPendingCallWatcher *call)
 
 bool PortalScreenshot::listenAt(const QString &requestPath)
 {
-    if (!_bus.connect(kService, requestPath, kRequest, QStringLiteral("Response"), this,
-                      SLOT(onResponse(uint, QVariantMap))))
+    if (!_bus.connect(portal::service(), requestPath, portal::requestInterface(),
+                      QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap))))
         return false;
     _requestPath = requestPath;
     return true;
@@ -133,8 +130,8 @@ bool PortalScreenshot::listenAt(const QString &requestPath)
 
 void PortalScreenshot::stopListening()
 {
-    _bus.disconnect(kService, _requestPath, kRequest, QStringLiteral("Response"), this,
-                    SLOT(onResponse(uint, QVariantMap)));
+    _bus.disconnect(portal::service(), _requestPath, portal::requestInterface(),
+                    QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
     _requestPath.clear();
 }
 

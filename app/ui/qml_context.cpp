@@ -45,4 +45,9 @@ AppContext *contextOf(const QQmlEngine *engine, const QMetaObject &singleton)
     return required(engine, singleton);
 }
 
+void ContextElement::classBegin()
+{
+    _context = contextOf(*this);
+}
+
 } // namespace tarnel

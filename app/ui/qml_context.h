@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQmlIntegration>
+
 class QMetaObject;
-class QObject;
 class QQmlEngine;
 
 namespace tarnel {
@@ -20,5 +23,33 @@ class AppContext;
 [[nodiscard]] AppContext *contextOf(const QObject &qmlObject);
 // The same for a singleton of the given type that the engine is making.
 [[nodiscard]] AppContext *contextOf(const QQmlEngine *engine, const QMetaObject &singleton);
+
+// What a singleton's create() returns: one made on the engine's context, owned by the engine
+// (which ends before the context it holds); null, after the warning, when there is none.
+template <typename Singleton> [[nodiscard]] Singleton *singletonOn(const QQmlEngine *engine)
+{
+    AppContext *const context = contextOf(engine, Singleton::staticMetaObject);
+    return context != nullptr ? new Singleton(*context) : nullptr;
+}
+
+// The base of the module's elements: the context is found as the engine begins the object, so
+// it is there for its properties and componentComplete; null outside an installed engine,
+// where the element does nothing. Elements name it with its namespace, or QML's tools lose it.
+class ContextElement : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    // Described to QML's tools, which otherwise cannot tell that its elements are objects.
+    QML_ANONYMOUS
+
+public:
+    using QObject::QObject;
+
+    void classBegin() override;
+    void componentComplete() override {}
+
+protected:
+    AppContext *_context = nullptr;
+};
 
 } // namespace tarnel

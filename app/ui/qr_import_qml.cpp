@@ -15,7 +15,7 @@
 
 namespace tarnel {
 
-QrImportQml::QrImportQml(QObject *parent) : QObject(parent)
+QrImportQml::QrImportQml(QObject *parent) : ContextElement(parent)
 {
     connect(&_reading, &QFutureWatcher<QrFindings>::finished, this, [this] {
         setBusy(false);
@@ -29,11 +29,6 @@ QrImportQml::~QrImportQml()
     // A reading still running finishes on its own; its result is dropped with the watcher.
     _reading.disconnect(this);
     bringWindowBack();
-}
-
-void QrImportQml::classBegin()
-{
-    _context = contextOf(*this);
 }
 
 void QrImportQml::componentComplete()

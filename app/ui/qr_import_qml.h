@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qml_context.h"
 #include "qr_account_list.h"
 #include "qr_findings.h"
 
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QVariantMap>
 #include <QWindow>
 #include <memory>
@@ -21,10 +21,9 @@ class ScreenCapture;
 // on the clipboard, and "otpauth://" links. One account opens the add dialog filled in; several,
 // or a phone's export, a list to pick from. Reading runs off the UI thread; what it finds is
 // told by notices and signals.
-class QrImportQml : public QObject, public QQmlParserStatus
+class QrImportQml : public tarnel::ContextElement
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(QrImport)
     Q_PROPERTY(tarnel::QrAccountList *found READ found CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -35,7 +34,6 @@ public:
     explicit QrImportQml(QObject *parent = nullptr);
     ~QrImportQml() override;
 
-    void classBegin() override;
     void componentComplete() override;
 
     [[nodiscard]] QrAccountList *found() { return &_found; }
@@ -66,7 +64,6 @@ private:
     void bringWindowBack();
     void notify(const QString &text) const;
 
-    AppContext *_context = nullptr;
     QrAccountList _found;
     ScreenCapture *_capture = nullptr;
     QFutureWatcher<QrFindings> _reading;

@@ -13,11 +13,7 @@ SessionQml::SessionQml(AppContext &context, QObject *parent) : QObject(parent), 
 
 SessionQml *SessionQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    AppContext *const context = contextOf(engine, staticMetaObject);
-    if (context == nullptr)
-        return nullptr;
-    // Owned by the engine, which ends before the context it holds.
-    return new SessionQml(*context);
+    return singletonOn<SessionQml>(engine);
 }
 
 void SessionQml::logout()

@@ -12,8 +12,8 @@ QColor ThemeData::primaryContainer() const
     return _theme.colors.primaryContainer ? color(*_theme.colors.primaryContainer) : QColor();
 }
 
-ThemeQml::ThemeQml(std::shared_ptr<Appearance> appearance, QObject *parent)
-    : QObject(parent), _appearance(std::move(appearance))
+ThemeQml::ThemeQml(const AppContext &context, QObject *parent)
+    : QObject(parent), _appearance(context.services().appearance)
 {
     // The service may outlive this engine's singleton.
     _appearance->onChanged([guard = QPointer<ThemeQml>(this)] {
@@ -24,10 +24,7 @@ ThemeQml::ThemeQml(std::shared_ptr<Appearance> appearance, QObject *parent)
 
 ThemeQml *ThemeQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    const AppContext *context = contextOf(engine, staticMetaObject);
-    if (context == nullptr)
-        return nullptr;
-    return new ThemeQml(context->services().appearance);
+    return singletonOn<ThemeQml>(engine);
 }
 
 ThemeData ThemeQml::current() const

@@ -9,6 +9,7 @@
 
 namespace tarnel {
 
+class AppContext;
 class Appearance;
 
 // One complete theme as QML sees it (UI.lightTheme(), UI.darkTheme()).
@@ -75,7 +76,7 @@ class ThemeQml : public QObject
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
 public:
-    explicit ThemeQml(std::shared_ptr<Appearance> appearance, QObject *parent = nullptr);
+    explicit ThemeQml(const AppContext &context, QObject *parent = nullptr);
     static ThemeQml *create(QQmlEngine *engine, QJSEngine *);
 
     [[nodiscard]] ThemeData current() const;

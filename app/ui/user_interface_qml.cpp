@@ -1,22 +1,28 @@
 #include "user_interface_qml.h"
 
 #include "app_context.h"
+#include "home_list_model.h"
 #include "icon_catalogue.h"
-#include "totp.h"
 #include "qml_context.h"
+#include "totp.h"
 
 namespace tarnel {
 
-void UiQml::classBegin()
+UiQml::UiQml(const AppContext &context, QObject *parent) : QObject(parent), _context(context) {}
+
+UiQml *UiQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    _context = contextOf(*this);
+    return singletonOn<UiQml>(engine);
+}
+
+int UiQml::beforeFirstTick()
+{
+    return HomeListModel::kBeforeFirstTick;
 }
 
 QString UiQml::getCode(const QString &secret) const
 {
-    if (_context == nullptr)
-        return QStringLiteral("000000");
-    return totp::getCode(secret, _context->services().clock->nowMicros());
+    return totp::getCode(secret, _context.services().clock->nowMicros());
 }
 
 QVariantMap UiQml::selectIcons(const QString &issuer) const

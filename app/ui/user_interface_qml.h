@@ -4,24 +4,25 @@
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 
 namespace tarnel {
 
 class AppContext;
 
-// The UI module for QML: themes and one-time codes; issuer icons join it.
-class UiQml : public QObject, public QQmlParserStatus
+// The UI module for QML: themes, one-time codes and issuer icons. It keeps no state of its own.
+class UiQml : public QObject
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(UI)
+    QML_SINGLETON
+    // The countdown shown before the list's first tick.
+    Q_PROPERTY(int beforeFirstTick READ beforeFirstTick CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit UiQml(const AppContext &context, QObject *parent = nullptr);
+    static UiQml *create(QQmlEngine *engine, QJSEngine *);
 
-    void classBegin() override;
-    void componentComplete() override {}
+    [[nodiscard]] static int beforeFirstTick();
 
     // The code valid now for a Base32 secret; "000000" on any failure.
     Q_INVOKABLE [[nodiscard]] QString getCode(const QString &secret) const;
@@ -33,7 +34,7 @@ public:
     Q_INVOKABLE static tarnel::ThemeData darkTheme() { return ThemeData(tarnel::darkTheme()); }
 
 private:
-    const AppContext *_context = nullptr;
+    const AppContext &_context;
 };
 
 } // namespace tarnel

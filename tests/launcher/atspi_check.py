@@ -7,7 +7,6 @@ Every step waits for what the bus shows, with a deadline; a step that fails prin
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -17,7 +16,7 @@ import pyatspi
 from gi.repository import GLib
 
 from atspi_dump import dump
-from run_steps import StepFailed, wait_for
+from run_steps import StepFailed, stop_processes, wait_for
 
 PIN = "2468"
 # Two accounts: one is copied and removed, the other must stay.
@@ -91,14 +90,7 @@ class Program:
         return process
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop_processes(self.processes)
         shutil.rmtree(self.work, ignore_errors=True)
 
     # The bus

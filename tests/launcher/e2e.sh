@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs inside tests/launcher/run: a display, a session bus. Arguments: PROGRAM OUTPUT_DIR.
 set -euo pipefail
+source "$(dirname "$0")/stop_process.sh"
 program="$1"
 out="$2"
 work="$(mktemp -d)"
@@ -12,8 +13,7 @@ data="$XDG_DATA_HOME/tarnel-auth"
 
 background=()
 cleanup() {
-    for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    for pid in "${background[@]}"; do stop_process "$pid"; done
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -6,7 +6,6 @@ home in the environment):
 The picture of the screen is taken once the panel shows, or when the wait fails.
 """
 import os
-import signal
 import subprocess
 import sys
 
@@ -14,6 +13,7 @@ import pyatspi
 
 from atspi_check import StepFailed, showing, wait_for, walk
 from atspi_dump import dump
+from run_steps import stop_processes
 
 
 def application(pid):
@@ -52,13 +52,7 @@ def main():
             dump(app, out=sys.stderr)
         return 1
     finally:
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_processes([process])
 
 
 if __name__ == "__main__":

@@ -59,6 +59,18 @@ def running(process):
     return True
 
 
+def stop_processes(processes):
+    """Ends the processes still running, the last started first: politely, then by force."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
 def step(text):
     print("step:", text, flush=True)
 
@@ -129,14 +141,7 @@ class Run:
             return log.read()
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop_processes(self.processes)
         shutil.rmtree(self.work, ignore_errors=True)
 
     def report(self, failure):

@@ -1,5 +1,6 @@
 import QtQuick
 import App
+import TestSupport
 import Looks
 
 // The home screen with a dozen well-known brands, then the add dialog and the accounts of an

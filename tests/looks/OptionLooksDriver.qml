@@ -1,5 +1,6 @@
 import QtQuick
 import App
+import TestSupport
 import Looks
 
 // The options screen scrolled through: top, the cloud card with its messages, the lock and

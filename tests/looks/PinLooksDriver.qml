@@ -1,5 +1,6 @@
 import QtQuick
 import App
+import TestSupport
 import Looks
 
 // The PIN screen in the real root: registration, unlock without and with the fingerprint

@@ -3,6 +3,7 @@
 // the offscreen platform leaves some Material backgrounds undrawn.
 #include "fake_services.h"
 #include "main.h"
+#include "test_types.h"
 
 #include <QColor>
 #include <QDir>
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
     tarnel::PlatformServices services = fakes.services();
     services.clock = std::make_shared<WallClock>();
     tarnel::install(engine, std::move(services));
+    registerTestTypes();
     qmlRegisterSingletonInstance("Looks", 1, 0, "Looks", &looks);
     engine.load(QUrl::fromLocalFile(arguments[2]));
     if (engine.rootObjects().isEmpty())

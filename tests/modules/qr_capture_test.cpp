@@ -1,7 +1,8 @@
+#include "desktop_portal.h"
 #include "portal_screenshot.h"
 #include "qr_image.h"
-#include "screen_capture.h"
 #include "qr_pictures.h"
+#include "screen_capture.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -332,8 +333,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The desktop portal, played by a script on this test's private session bus
 
-const QString kPortalName = QStringLiteral("org.freedesktop.portal.Desktop");
-
 struct PortalOutcome
 {
     std::optional<QImage> taken;
@@ -363,7 +362,8 @@ protected:
             _portal.waitForFinished(5000);
         }
         ASSERT_TRUE(eventually([] {
-            return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortalName);
+            return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                tarnel::portal::service());
         }));
     }
 
@@ -376,7 +376,7 @@ protected:
         ASSERT_TRUE(eventually([] {
             return QDBusConnection::sessionBus()
                 .interface()
-                ->isServiceRegistered(kPortalName)
+                ->isServiceRegistered(tarnel::portal::service())
                 .value();
         }));
     }

@@ -1,4 +1,5 @@
 #include "desktop_appearance.h"
+#include "desktop_portal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,8 +14,6 @@ using tarnel::DesktopAppearance;
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString group = QStringLiteral("org.freedesktop.appearance");
 const QString key = QStringLiteral("color-scheme");
 
@@ -23,6 +22,7 @@ const QString key = QStringLiteral("color-scheme");
 class FakePortal : public QObject
 {
     Q_OBJECT
+    // moc takes only a literal here: portal::settingsInterface().
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
 public:
@@ -30,20 +30,20 @@ public:
         : _scheme(scheme),
           _bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")))
     {
-        _bus.registerObject(path, this, QDBusConnection::ExportAllSlots);
-        _bus.registerService(service);
+        _bus.registerObject(tarnel::portal::path(), this, QDBusConnection::ExportAllSlots);
+        _bus.registerService(tarnel::portal::service());
     }
     ~FakePortal() override
     {
-        _bus.unregisterService(service);
-        _bus.unregisterObject(path);
+        _bus.unregisterService(tarnel::portal::service());
+        _bus.unregisterObject(tarnel::portal::path());
     }
 
     void change(const QString &changedGroup, const QString &changedKey, uint scheme)
     {
         _scheme = scheme;
         QDBusMessage signal =
-            QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Settings"),
+            QDBusMessage::createSignal(tarnel::portal::path(), tarnel::portal::settingsInterface(),
                                        QStringLiteral("SettingChanged"));
         signal << changedGroup << changedKey << QVariant::fromValue(QDBusVariant(scheme));
         _bus.send(signal);

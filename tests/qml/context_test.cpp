@@ -1,5 +1,6 @@
 #include "fake_services.h"
 #include "main.h"
+#include "test_types.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -7,9 +8,9 @@
 #include <QtTest>
 #include <memory>
 
-// Every C++ type of the QML module needs the context that the library installs into an engine.
-// Made by an engine without one, it says which type it is and stays harmless; made by an
-// installed engine, it finds the context while the engine makes it.
+// Every C++ type of the QML module, and of the test host's types, needs the context that the
+// library installs into an engine. Made by an engine without one, it says which type it is and
+// stays harmless; made by an installed engine, it finds the context while the engine makes it.
 class ContextTest : public QObject
 {
     Q_OBJECT
@@ -24,29 +25,29 @@ private:
             QTest::newRow(type) << QString::fromLatin1(type) << QString::fromLatin1(calls) << false;
         };
         element("HomeScreen", "copy(0); remove('x'); add('JBSWY3DPEHPK3PXP', 'a', 'b')");
-        element("OptionScreen",
-                "backupExport(''); storedCloudFields(); exportToCloud('a', 'b', 'c', 'd', 'e');"
-                "dataDelete(); removeAllData()");
+        element("OptionScreen", "backupExport(''); exportToCloud(storedCloudSettings(), 'e');"
+                                "dataDelete(); removeAllData()");
         // The refused link raises a notice.
         element("QrImport",
                 "addChosen(); linkFields('otpauth://hotp/a?secret=JBSWY3DPEHPK3PXP&counter=1')");
         element("MyLocalStorage",
                 "setEncodePass('x'); setEnableBio(); clearAll(); getEncodePass(); ready");
         element("Crypto", "encrypt('a', 'b'); decrypt('a', 'b', true); setupPasswordPin('1')");
-        element("UI", "getCode('JBSWY3DPEHPK3PXP')");
         element("PinScreen", "registerPin('1', '1'); login('1'); readBio(); ready");
         for (const char *type :
-             {"Notify", "Theme", "Session", "PasswordSingleton", "BiometricPrompt"})
+             {"Notify", "Theme", "Session", "UI", "PasswordSingleton", "BiometricPrompt"})
             QTest::newRow(type) << QString::fromLatin1(type) << QString() << true;
     }
 
     static QByteArray source(const QString &type, const QString &calls, bool singleton)
     {
         if (singleton)
-            return QStringLiteral("import QtQml\nimport App\nQtObject { property var use: %1 }")
+            return QStringLiteral("import QtQml\nimport App\nimport TestSupport\nQtObject { "
+                                  "property var use: %1 }")
                 .arg(type)
                 .toUtf8();
-        return QStringLiteral("import QtQml\nimport App\n%1 { Component.onCompleted: { %2 } }")
+        return QStringLiteral("import QtQml\nimport App\nimport TestSupport\n%1 { "
+                              "Component.onCompleted: { %2 } }")
             .arg(type, calls)
             .toUtf8();
     }
@@ -61,6 +62,8 @@ private:
     }
 
 private slots:
+    static void initTestCase() { registerTestTypes(); }
+
     void outsideAContextWarnsWithTheTypeName_data() { addRows(); }
 
     void outsideAContextWarnsWithTheTypeName()

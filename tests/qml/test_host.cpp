@@ -4,6 +4,7 @@
 #include "qr_picture.h"
 #include "s3_gate.h"
 #include "secret_clipboard.h"
+#include "test_types.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -251,6 +252,7 @@ int TestHost::s3OpenConnections() const
 void TestHost::attach(QQmlEngine &engine)
 {
     new TestHost(engine);
+    registerTestTypes();
     static const bool registered = [] {
         qmlRegisterSingletonType<TestHost>(
             "TestSupport", 1, 0, "TestHost", [](QQmlEngine *qmlEngine, QJSEngine *) -> QObject * {

@@ -14,18 +14,15 @@ TestCase {
         MyApp {}
     }
 
-    UI {
-        id: ui
-    }
-
     function cleanup() {
         TestHost.dark = false
     }
 
+    // The context starts locked, so the root opens on the PIN screen with no password held.
     function test_startsLockedWithItsTitle() {
-        PasswordSingleton.password = "1234"
         const app = createTemporaryObject(appComponent, testCase)
         compare(PasswordSingleton.password, "")
+        compare(app.stack.currentItem.objectName, "pinRoute")
         compare(app.title, "Tarnel Auth")
         compare(Qt.locale().name, "en_US")
         verify(app.stack.currentItem !== null)
@@ -43,8 +40,8 @@ TestCase {
     }
 
     function test_themes() {
-        const light = ui.lightTheme()
-        const dark = ui.darkTheme()
+        const light = UI.lightTheme()
+        const dark = UI.darkTheme()
         verify(!light.dark)
         verify(dark.dark)
         verify(Qt.colorEqual(dark.background, "#323232"))

@@ -6,7 +6,6 @@ import TestSupport
 TestCase {
     name: "Codes"
 
-    UI { id: ui }
     Crypto { id: crypto }
 
     function test_getCodeFollowsTheServicesClock_data() {
@@ -18,8 +17,8 @@ TestCase {
 
     function test_getCodeFollowsTheServicesClock(data) {
         TestHost.clockMicros = data.seconds * 1000000
-        compare(ui.getCode("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"), data.code)
-        compare(ui.getCode("GEZD GNBV"), "000000")
+        compare(UI.getCode("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"), data.code)
+        compare(UI.getCode("GEZD GNBV"), "000000")
     }
 
     function test_envelopeUsesTheCurrentPassword() {

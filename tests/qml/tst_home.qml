@@ -21,10 +21,6 @@ TestCase {
         }
     }
 
-    UI {
-        id: ui
-    }
-
     property var page: null
     // 2026-12-15 10:07:00 UTC; tests run with TZ=UTC.
     readonly property real minute: 1797329220 * 1000000
@@ -117,7 +113,7 @@ TestCase {
         TestHost.clockMicros = 59 * 1000000
         mouseClick(findChild(card(1), "code"))
         compare(TestHost.notices[TestHost.notices.length - 1], "Copied!")
-        compare(TestHost.clipboard(), ui.getCode("JBSWY3DPEHPK3PXP"))
+        compare(TestHost.clipboard(), UI.getCode("JBSWY3DPEHPK3PXP"))
         compare(TestHost.clipboard().length, 6)
     }
 
@@ -216,7 +212,7 @@ TestCase {
         keyClick(data.key)
         if (data.copies) {
             compare(TestHost.notices.slice(before), ["Copied!"])
-            compare(TestHost.clipboard(), ui.getCode("JBSWY3DPEHPK3PXP"))
+            compare(TestHost.clipboard(), UI.getCode("JBSWY3DPEHPK3PXP"))
             compare(cards(), ["GitHub", "Google"])
         } else {
             compare(TestHost.notices.slice(before), [])
@@ -227,7 +223,7 @@ TestCase {
     // A card tells a screen reader its issuer, account and code; the seconds left apart.
     function test_cardSpeaksItsCode() {
         addAccounts(["GitHub"])
-        const code = ui.getCode("JBSWY3DPEHPK3PXP")
+        const code = UI.getCode("JBSWY3DPEHPK3PXP")
         compare(card(0).Accessible.name, `GitHub, me, code ${code.slice(0, 3)} ${code.slice(3)}`)
         TestHost.clockMicros = minute + 12 * 1000000
         page.home.model.tick()
@@ -238,7 +234,7 @@ TestCase {
     function test_cardSpeaksNamesAsTyped() {
         verify(page.home.add("JBSWY3DPEHPK3PXP", "%2 Bank", "a%1%3"))
         tryCompare(findChild(page, "accountList"), "count", 1)
-        const code = ui.getCode("JBSWY3DPEHPK3PXP")
+        const code = UI.getCode("JBSWY3DPEHPK3PXP")
         compare(card(0).Accessible.name, `%2 Bank, a%1%3, code ${code.slice(0, 3)} ${code.slice(3)}`)
     }
 
@@ -329,7 +325,7 @@ TestCase {
         tryCompare(page.addDialog, "visible", false)
         tryCompare(findChild(page, "accountList"), "count", 1)
         compare(page.home.model.data(page.home.model.index(0, 0), 260),
-                ui.getCode("JBSWY3DPEHPK3PXP"))
+                UI.getCode("JBSWY3DPEHPK3PXP"))
         verify(!page.home.add("JBSWY3DPEHPK3P", "Short", "me"))
         compare(page.home.model.rowCount(), 1)
     }

@@ -35,9 +35,6 @@ TestCase {
     Crypto {
         id: crypto
     }
-    UI {
-        id: ui
-    }
     // Empties the account folder between tests.
     OptionScreen {
         id: cleaner
@@ -221,7 +218,8 @@ TestCase {
         fillCloud(serverValues("no-such-bucket"))
         press("cloudExport")
         // Stored as the transfer starts, then on disk with the secret in its envelope.
-        compare(options.option.storedCloudFields(),
+        const shown = options.option.storedCloudSettings()
+        compare([shown.url, shown.access, shown.bucket, shown.secret],
                 [TestHost.s3Endpoint, "S3RVER", "no-such-bucket", "S3RVER"])
         tryVerify(() => storedCloud() !== undefined)
         const stored = storedCloud()
@@ -357,7 +355,7 @@ TestCase {
         for (let i = 0; i < issuers.length; ++i)
             verify(home().home.add(secrets[i], issuers[i], "me" + i))
         tryVerify(() => home().home.model.rowCount() === 3)
-        const codes = secrets.map(s => ui.getCode(s))
+        const codes = secrets.map(s => UI.getCode(s))
 
         let options = openOptions()
         cloudDone.target = options.option

@@ -23,10 +23,6 @@ TestCase {
         }
     }
 
-    UI {
-        id: ui
-    }
-
     property var page: null
     readonly property string link: "otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example"
     // An export of three accounts: Example / alice@example.com (secret "Hello!" DEADBEEF, i.e.
@@ -101,7 +97,7 @@ TestCase {
         compare(field("secretInput").controller.text, "JBSWY3DPEHPK3PXP")
         compare(field("sourceInput").controller.text, "Example")
         compare(field("accountInput").controller.text, "alice@example.com")
-        compare(page.addDialog.sourceIcon.text, ui.selectIcons("Example").text)
+        compare(page.addDialog.sourceIcon.text, UI.selectIcons("Example").text)
         mouseClick(findChild(page.addDialog.footer, "addButton"))
         tryCompare(page.addDialog, "visible", false)
         compare(lastNotice(), "Account added successfully")
@@ -113,7 +109,7 @@ TestCase {
     function test_pastingALinkIntoTheSecretFieldFillsEveryField() {
         page.addDialog.open()
         tryCompare(page.addDialog, "opened", true)
-        compare(page.addDialog.sourceIcon.text, ui.selectIcons("").text)
+        compare(page.addDialog.sourceIcon.text, UI.selectIcons("").text)
         const secret = field("secretInput")
         secret.field.forceActiveFocus()
         TestHost.setClipboard("otpauth://totp/GitHub:me?secret=jbsw%20y3dp%20ehpk%203pxp")
@@ -121,7 +117,7 @@ TestCase {
         compare(secret.controller.text, "jbswy3dpehpk3pxp")
         compare(field("sourceInput").controller.text, "GitHub")
         compare(field("accountInput").controller.text, "me")
-        compare(page.addDialog.sourceIcon.text, ui.selectIcons("GitHub").text)
+        compare(page.addDialog.sourceIcon.text, UI.selectIcons("GitHub").text)
 
         // What cannot be stored is said, and the field keeps what was pasted.
         secret.controller.text = ""
@@ -200,7 +196,7 @@ TestCase {
         compare(lastNotice(), "Import completed successfully!")
         tryVerify(() => cards().length === 1)
         compare(cards(), ["Example/alice@example.com"])
-        compare(page.home.model.data(page.home.model.index(0, 0), 260), ui.getCode("JBSWY3DPEHPK3PXP"))
+        compare(page.home.model.data(page.home.model.index(0, 0), 260), UI.getCode("JBSWY3DPEHPK3PXP"))
     }
 
     function test_aFailedWriteEndsTheBatchWithTheImportError() {

@@ -1,5 +1,7 @@
 #include "desktop_appearance.h"
 
+#include "desktop_portal.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,9 +14,6 @@
 namespace tarnel {
 
 namespace {
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 
@@ -38,11 +37,12 @@ DesktopAppearance::DesktopAppearance(QObject *parent) : QObject(parent), _dark(p
     // The slot's signature is matched through the meta-type system, which learns QDBusVariant
     // only when it is first used: without this the first connection silently fails.
     qRegisterMetaType<QDBusVariant>();
-    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    bus.connect(portal::service(), portal::path(), portal::settingsInterface(),
+                QStringLiteral("SettingChanged"), this,
+                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
-                                                       QStringLiteral("Read"));
+    QDBusMessage read = QDBusMessage::createMethodCall(
+        portal::service(), portal::path(), portal::settingsInterface(), QStringLiteral("Read"));
     read << appearanceGroup << colorSchemeKey;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

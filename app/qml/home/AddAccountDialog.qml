@@ -10,12 +10,11 @@ Dialog {
     required property TextController secret
     required property TextController source
     required property TextController account
-    required property UI ui
     // The fields of an "otpauth://" link pasted into "Secret" (text -> {secret, issuer,
     // account}, empty when it is none).
     required property var linkFields
 
-    property var sourceIcon: ui.selectIcons("")
+    property var sourceIcon: UI.selectIcons("")
 
     // "Add" (or Enter) with every field valid: the page saves the account and closes the dialog
     // once it is on disk.
@@ -45,12 +44,12 @@ Dialog {
         root.secret.text = secret
         root.source.text = issuer
         root.account.text = account
-        root.sourceIcon = root.ui.selectIcons(issuer)
+        root.sourceIcon = UI.selectIcons(issuer)
     }
 
     onAboutToShow: {
         if (!filled)
-            sourceIcon = ui.selectIcons("")
+            sourceIcon = UI.selectIcons("")
         filled = false
         // Messages of an earlier, failed "Add" do not greet the next opening.
         form.clearMessages()
@@ -89,7 +88,7 @@ Dialog {
                 icon: root.sourceIcon.text
                 iconFamily: Icons.familyOf(root.sourceIcon.font)
                 backdrop: Theme.current.onSecondary
-                onChange: text => root.sourceIcon = root.ui.selectIcons(text)
+                onChange: text => root.sourceIcon = UI.selectIcons(text)
             }
             MyInput {
                 objectName: "accountInput"

@@ -98,9 +98,6 @@ Item {
         value: root.visible && (root.Window.window === null || root.Window.window.visible)
         when: home.model !== null
     }
-    UI {
-        id: ui
-    }
     QrImport {
         id: qrImport
         onAccountFound: (secret, issuer, account) => addDialog.openFilled(secret, issuer, account)
@@ -123,7 +120,7 @@ Item {
         id: titleBar
         width: root.width
         searchMode: root.searchMode
-        countdown: home.model ? home.model.countdown : 31
+        countdown: home.model ? home.model.countdown : UI.beforeFirstTick
         search: searchController
         onSearchStarted: root.startSearch("")
         onSearchEnded: root.endSearch()
@@ -210,7 +207,7 @@ Item {
                 account: delegate.account
                 code: delegate.code
                 countdown: home.model.countdown
-                icon: ui.selectIcons(delegate.issuer)
+                icon: UI.selectIcons(delegate.issuer)
             }
         }
     }
@@ -222,7 +219,6 @@ Item {
         secret: addSecret
         source: addSource
         account: addAccount
-        ui: ui
         linkFields: qrImport.linkFields
         // Only an account that reached the disk closes the dialog.
         onAddPressed: {

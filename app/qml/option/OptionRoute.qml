@@ -18,28 +18,24 @@ Item {
     function fillStorageData() {
         if (root.storageDataLoaded)
             return
-        const holders = [_formControllerStorageUrl, _formControllerStorageAccess,
-                         _formControllerStorageBucket, _formControllerStorageSecret]
-        const stored = option.storedCloudFields()
-        for (let i = 0; i < stored.length; ++i)
-            holders[i].text = stored[i]
+        const stored = option.storedCloudSettings()
+        _formControllerStorageUrl.text = stored.url
+        _formControllerStorageAccess.text = stored.access
+        _formControllerStorageSecret.text = stored.secret
+        _formControllerStorageBucket.text = stored.bucket
         root.storageDataLoaded = true
     }
 
     function onPressedCloudExport() {
         if (!cloudForm.validate())
             return
-        option.exportToCloud(_formControllerStorageUrl.text, _formControllerStorageAccess.text,
-                             _formControllerStorageSecret.text, _formControllerStorageBucket.text,
-                             _formControllerPassword.text)
+        option.exportToCloud(cloudSettings, _formControllerPassword.text)
     }
 
     function onPressedCloudImport() {
         if (!cloudForm.validate())
             return
-        option.importFromCloud(_formControllerStorageUrl.text, _formControllerStorageAccess.text,
-                               _formControllerStorageSecret.text, _formControllerStorageBucket.text,
-                               _formControllerPassword.text)
+        option.importFromCloud(cloudSettings, _formControllerPassword.text)
     }
 
     // The lock ends the running transfers first; the root shows the PIN screen once locked.
@@ -95,6 +91,14 @@ Item {
     }
     TextController {
         id: _formControllerStorageBucket
+    }
+    // The cloud form as the transfers take it.
+    CloudSettings {
+        id: cloudSettings
+        url: _formControllerStorageUrl.text
+        access: _formControllerStorageAccess.text
+        secret: _formControllerStorageSecret.text
+        bucket: _formControllerStorageBucket.text
     }
 
     // Escape does what the back arrow does, unless a dialog takes it.

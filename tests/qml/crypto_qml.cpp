@@ -3,16 +3,10 @@
 #include "app_context.h"
 #include "envelope.h"
 #include "notices.h"
-#include "qml_context.h"
 
 namespace tarnel {
 
-void CryptoQml::classBegin()
-{
-    _context = contextOf(*this);
-}
-
-std::optional<Envelope> CryptoQml::crypto() const
+std::optional<Envelope> CryptoQml::envelope() const
 {
     if (_context == nullptr)
         return std::nullopt;
@@ -26,16 +20,16 @@ QString CryptoQml::generateMd5(const QString &text) const
 
 QString CryptoQml::encrypt(const QString &plain, const QString &password) const
 {
-    const auto crypto = this->crypto();
-    return crypto ? crypto->encrypt(plain, password) : QString();
+    const auto envelope = this->envelope();
+    return envelope ? envelope->encrypt(plain, password) : QString();
 }
 
 QString CryptoQml::decrypt(const QString &envelope, const QString &password, bool report) const
 {
-    const auto crypto = this->crypto();
-    if (!crypto)
+    const auto opener = this->envelope();
+    if (!opener)
         return {};
-    const std::optional<QString> opened = crypto->open(envelope, password);
+    const std::optional<QString> opened = opener->open(envelope, password);
     if (report)
         _context->services().notifier->message(notices::ofDecryption(opened.has_value()));
     return opened.value_or(QString());
@@ -43,14 +37,14 @@ QString CryptoQml::decrypt(const QString &envelope, const QString &password, boo
 
 QString CryptoQml::setupPasswordPin(const QString &pin) const
 {
-    const auto crypto = this->crypto();
-    return crypto ? crypto->setupPasswordPin(pin) : QString();
+    const auto envelope = this->envelope();
+    return envelope ? envelope->setupPasswordPin(pin) : QString();
 }
 
 bool CryptoQml::decryptPasswordPin(const QString &pin, const QString &token) const
 {
-    const auto crypto = this->crypto();
-    return crypto && crypto->decryptPasswordPin(pin, token);
+    const auto envelope = this->envelope();
+    return envelope && envelope->decryptPasswordPin(pin, token);
 }
 
 } // namespace tarnel

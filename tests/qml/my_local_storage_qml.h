@@ -1,20 +1,19 @@
 #pragma once
 
-#include <QObject>
+#include "qml_context.h"
+
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QVariant>
 
 namespace tarnel {
 
 class KeyValueStore;
 
-// The settings store for QML: readiness, the PIN check token and the biometric flag, each
-// notifying on change so a screen follows the stored settings.
-class MyLocalStorageQml : public QObject, public QQmlParserStatus
+// The settings store for QML tests and looks drivers: readiness, the PIN check token and the
+// biometric flag, each notifying on change so a test sees what the screens stored.
+class MyLocalStorageQml : public tarnel::ContextElement
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(MyLocalStorage)
     Q_PROPERTY(bool ready READ getReady NOTIFY changed)
     // The token text, or undefined.
@@ -22,11 +21,10 @@ class MyLocalStorageQml : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool enableBio READ getEnableBio NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    using ContextElement::ContextElement;
 
     // Loading the file starts with the first user of the store.
     void classBegin() override;
-    void componentComplete() override {}
 
     [[nodiscard]] bool getReady() const;
     Q_INVOKABLE [[nodiscard]] QVariant getEncodePass() const;

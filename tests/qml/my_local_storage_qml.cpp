@@ -2,16 +2,15 @@
 
 #include "app_context.h"
 #include "pin_settings.h"
-#include "qml_context.h"
 
 namespace tarnel {
 
 void MyLocalStorageQml::classBegin()
 {
-    AppContext *const context = contextOf(*this);
-    if (context == nullptr)
+    ContextElement::classBegin();
+    if (_context == nullptr)
         return;
-    _settings = &context->settings();
+    _settings = &_context->settings();
     connect(_settings, &KeyValueStore::changed, this, &MyLocalStorageQml::changed);
 }
 

@@ -5,9 +5,11 @@
 
 namespace tarnel {
 
+class AppContext;
 class PinHolder;
 
-// QML's view of the context's current password.
+// The context's current password, for QML tests to set and check; the program's QML never
+// reaches it.
 class PasswordSingletonQml : public QObject
 {
     Q_OBJECT
@@ -16,7 +18,7 @@ class PasswordSingletonQml : public QObject
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
 
 public:
-    explicit PasswordSingletonQml(PinHolder &holder, QObject *parent = nullptr);
+    explicit PasswordSingletonQml(AppContext &context, QObject *parent = nullptr);
     static PasswordSingletonQml *create(QQmlEngine *engine, QJSEngine *);
 
     [[nodiscard]] QString password() const;
