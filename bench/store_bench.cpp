@@ -74,8 +74,8 @@ BENCHMARK(BM_Import1000)->Unit(benchmark::kMillisecond);
 static void BM_HomeTick1000(benchmark::State &state)
 {
     Filled filled(1000);
-    HomeListModel model(filled.context.accounts(), filled.context.documents(), filled.records,
-                        *filled.fakes.clock);
+    HomeListModel model(filled.context.accounts(), *filled.fakes.clock);
+    const auto following = filled.context.accountService().follow();
     model.start();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 #include "fake_services.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,38 @@ TEST(AppContext, StartsLockedAndRefusesMissingServices)
     PlatformServices partial = fakes.services();
     partial.clock.reset();
     EXPECT_THROW(AppContext{partial}, std::invalid_argument);
+}
+
+// Logout, Delete, the desktop's lock and quit all end here: nothing read under the PIN stays.
+TEST(AppContext, TheLockForgetsThePinTheAccountsAndOurCodeOnce)
+{
+    test::FakeServices fakes;
+    AppContext context(fakes.services());
+    QSignalSpy locked(&context, &AppContext::locked);
+    const auto unlock = [&] {
+        context.pin().setPin(QStringLiteral("1234"));
+        context.accounts().insert(AccountRecord::create(QStringLiteral("abc123xyz"),
+                                                        QStringLiteral("JBSWY3DPEHPK3PXP"),
+                                                        QStringLiteral("GitHub"), QString(), 0));
+        fakes.clipboard->copySecret(QStringLiteral("123456"));
+    };
+
+    unlock();
+    fakes.session->lock();
+    EXPECT_TRUE(context.pin().pin().isEmpty());
+    EXPECT_TRUE(context.accounts().records().empty());
+    EXPECT_TRUE(fakes.clipboard->held.isEmpty());
+    EXPECT_EQ(locked.count(), 1);
+    // Locked already: the desktop's next lock has nothing to end.
+    fakes.session->lock();
+    EXPECT_EQ(locked.count(), 1);
+
+    unlock();
+    context.lock();
+    EXPECT_TRUE(context.pin().pin().isEmpty());
+    EXPECT_TRUE(context.accounts().records().empty());
+    EXPECT_TRUE(fakes.clipboard->held.isEmpty());
+    EXPECT_EQ(locked.count(), 2);
 }
 
 TEST(DocumentsDirectory, CreatedPrivate)

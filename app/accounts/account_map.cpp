@@ -8,20 +8,24 @@ bool AccountMap::insert(AccountRecord record)
 {
     if (!record.id || _index.contains(*record.id))
         return false;
+    const auto index = static_cast<qsizetype>(_records.size());
+    emit aboutToInsert(index);
     auto shared = std::make_shared<AccountRecord>(std::move(record));
     _index.insert(*shared->id, shared);
     _records.push_back(std::move(shared));
-    emit inserted(static_cast<qsizetype>(_records.size()) - 1);
+    emit inserted(index);
     return true;
 }
 
 bool AccountMap::remove(const QString &id)
 {
-    const Record record = _index.take(id);
+    const Record record = _index.value(id);
     if (!record)
         return false;
     const auto at = std::find(_records.begin(), _records.end(), record);
     const auto index = static_cast<qsizetype>(at - _records.begin());
+    emit aboutToRemove(index);
+    _index.remove(id);
     _records.erase(at);
     emit removed(index);
     return true;
@@ -29,6 +33,7 @@ bool AccountMap::remove(const QString &id)
 
 void AccountMap::clear()
 {
+    emit aboutToClear();
     _records.clear();
     _index.clear();
     emit cleared();

@@ -29,8 +29,12 @@ public:
     [[nodiscard]] const std::vector<Record> &records() const { return _records; }
 
 signals:
+    // Each change is told before and after, so a view of the map can follow it row by row.
+    void aboutToInsert(qsizetype index);
     void inserted(qsizetype index);
+    void aboutToRemove(qsizetype index);
     void removed(qsizetype index);
+    void aboutToClear();
     void cleared();
 
 private:

@@ -7,25 +7,34 @@ namespace tarnel {
 AccountListModel::AccountListModel(AccountMap &accounts, const Clock &clock, QObject *parent)
     : QAbstractListModel(parent), _accounts(accounts), _clock(clock)
 {
-    for (const auto &record : _accounts.records())
-        _rows.push_back({record, std::nullopt});
-    connect(&_accounts, &AccountMap::inserted, this, &AccountListModel::onInserted);
-    connect(&_accounts, &AccountMap::removed, this, &AccountListModel::onRemoved);
-    connect(&_accounts, &AccountMap::cleared, this, &AccountListModel::onCleared);
+    connect(&_accounts, &AccountMap::aboutToInsert, this, [this](qsizetype index) {
+        beginInsertRows({}, static_cast<int>(index), static_cast<int>(index));
+    });
+    connect(&_accounts, &AccountMap::inserted, this, [this] { endInsertRows(); });
+    connect(&_accounts, &AccountMap::aboutToRemove, this, [this](qsizetype index) {
+        beginRemoveRows({}, static_cast<int>(index), static_cast<int>(index));
+        _codes.erase(_accounts.records()[static_cast<std::size_t>(index)].get());
+    });
+    connect(&_accounts, &AccountMap::removed, this, [this] { endRemoveRows(); });
+    connect(&_accounts, &AccountMap::aboutToClear, this, [this] {
+        beginResetModel();
+        _codes.clear();
+    });
+    connect(&_accounts, &AccountMap::cleared, this, [this] { endResetModel(); });
 }
 
 AccountListModel::~AccountListModel() = default;
 
 int AccountListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(_accounts.records().size());
 }
 
 QVariant AccountListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const AccountRecord &record = *_rows[static_cast<std::size_t>(index.row())].record;
+    const AccountRecord &record = *_accounts.records()[static_cast<std::size_t>(index.row())];
     switch (role) {
     case IdRole:
         return record.id.value_or(QString());
@@ -52,40 +61,17 @@ QString AccountListModel::codeAt(int row) const
 {
     if (row < 0 || row >= rowCount())
         return QStringLiteral("000000");
-    const Row &at = _rows[static_cast<std::size_t>(row)];
-    if (!at.code)
-        at.code.emplace(at.record->secret.value_or(QString()));
-    return at.code->codeAt(_clock.nowMicros());
+    const AccountRecord *const record = _accounts.records()[static_cast<std::size_t>(row)].get();
+    auto found = _codes.find(record);
+    if (found == _codes.end())
+        found = _codes.emplace(record, totp::CodeSource(record->secret.value_or(QString()))).first;
+    return found->second.codeAt(_clock.nowMicros());
 }
 
 void AccountListModel::refreshCodes()
 {
-    if (!_rows.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), {CodeRole});
-}
-
-void AccountListModel::onInserted(qsizetype index)
-{
-    const int row = static_cast<int>(index);
-    beginInsertRows({}, row, row);
-    _rows.insert(_rows.begin() + index,
-                 {_accounts.records()[static_cast<std::size_t>(index)], std::nullopt});
-    endInsertRows();
-}
-
-void AccountListModel::onRemoved(qsizetype index)
-{
-    const int row = static_cast<int>(index);
-    beginRemoveRows({}, row, row);
-    _rows.erase(_rows.begin() + index);
-    endRemoveRows();
-}
-
-void AccountListModel::onCleared()
-{
-    beginResetModel();
-    _rows.clear();
-    endResetModel();
 }
 
 } // namespace tarnel

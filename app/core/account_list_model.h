@@ -1,19 +1,19 @@
 #pragma once
 
-#include "totp.h"
 #include "account_map.h"
+#include "totp.h"
 
 #include <QAbstractListModel>
-#include <optional>
-#include <vector>
+#include <unordered_map>
 
 namespace tarnel {
 
 class Clock;
 
-// Every account of authDataMap, row for row in the map's order, with its code at this moment.
-// Rows follow the map's inserts and removals one at a time, so a view keeps its place and can
-// animate them; only a cleared map resets the model.
+// Every account of the account map, row for row in the map's order, with its code at this
+// moment. Rows follow the map's inserts and removals one at a time, so a view keeps its place and
+// can animate them; only a cleared map resets the model. The rows are the map's own: the model
+// keeps only each account's prepared key.
 class AccountListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,23 +34,11 @@ public:
     void refreshCodes();
 
 private:
-    struct Row
-    {
-        AccountMap::Record record;
-        // The prepared key, made when the code is first asked. It lives in the row, so it goes
-        // with its record.
-        mutable std::optional<totp::CodeSource> code;
-    };
-
-    void onInserted(qsizetype index);
-    void onRemoved(qsizetype index);
-    void onCleared();
-
     AccountMap &_accounts;
     const Clock &_clock;
-    // A copy of the map's order: the map has already changed when it signals, and the views
-    // must still read a row that is being removed.
-    std::vector<Row> _rows;
+    // The prepared key of each account whose code was asked, made at the first ask; it goes with
+    // its account.
+    mutable std::unordered_map<const AccountRecord *, totp::CodeSource> _codes;
 };
 
 } // namespace tarnel

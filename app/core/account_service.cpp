@@ -15,6 +15,19 @@ AccountService::AccountService(AccountMap &accounts, DocumentStore &documents, A
     : _accounts(accounts), _documents(documents), _store(store), _backup(backup), _clock(clock)
 {}
 
+AccountService::~AccountService() = default;
+
+std::unique_ptr<DocumentWatch> AccountService::follow()
+{
+    auto watch = _documents.watch();
+    QObject::connect(watch.get(), &DocumentWatch::document, watch.get(),
+                     [this](const nlohmann::ordered_json &document) {
+                         if (auto record = _store.readBack(document))
+                             _accounts.insert(std::move(*record));
+                     });
+    return watch;
+}
+
 AddOutcome AccountService::add(const QString &secret, const QString &issuer,
                                const QString &account)
 {

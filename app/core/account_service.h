@@ -4,6 +4,7 @@
 #include "otp_account.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace tarnel {
@@ -12,6 +13,7 @@ class AccountMap;
 class AccountStore;
 class Clock;
 class DocumentStore;
+class DocumentWatch;
 
 // How adding ended.
 enum class AddOutcome {
@@ -23,12 +25,18 @@ enum class AddOutcome {
 };
 
 // Every change to the stored accounts: adding one, adding a batch, importing the backup file,
-// removing one and removing all. Each returns what came of it; the screens tell the user.
+// removing one and removing all. Each returns what came of it; the screens tell the user. While
+// followed, the account map holds every document of the account folder that opens under the PIN.
 class AccountService
 {
 public:
     AccountService(AccountMap &accounts, DocumentStore &documents, AccountStore &store,
                    BackupFile &backup, const Clock &clock);
+    ~AccountService();
+
+    // Reads every stored account into the map, then each one written later, for as long as the
+    // caller keeps what it returns.
+    [[nodiscard]] std::unique_ptr<DocumentWatch> follow();
 
     // A new account under its cleaned secret; Added once its document is on disk.
     AddOutcome add(const QString &secret, const QString &issuer, const QString &account);

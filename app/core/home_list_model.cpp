@@ -1,17 +1,14 @@
 #include "home_list_model.h"
 
-#include "account_store.h"
 #include "clock.h"
-#include "document_store.h"
 
 #include <QDateTime>
 
 namespace tarnel {
 
-HomeListModel::HomeListModel(AccountMap &accounts, DocumentStore &store,
-                             AccountStore &records, const Clock &clock, QObject *parent)
-    : QSortFilterProxyModel(parent), _source(accounts, clock), _accounts(accounts), _store(store),
-      _records(records), _clock(clock), _empty(_source.rowCount() == 0)
+HomeListModel::HomeListModel(AccountMap &accounts, const Clock &clock, QObject *parent)
+    : QSortFilterProxyModel(parent), _source(accounts, clock), _clock(clock),
+      _empty(_source.rowCount() == 0)
 {
     setSourceModel(&_source);
     _timer.setInterval(1000);
@@ -25,8 +22,7 @@ HomeListModel::~HomeListModel() = default;
 
 void HomeListModel::start()
 {
-    _watch = _store.watch();
-    connect(_watch.get(), &DocumentWatch::document, this, &HomeListModel::onDocument);
+    _started = true;
     if (_active)
         _timer.start();
 }
@@ -38,7 +34,7 @@ void HomeListModel::setActive(bool active)
     _active = active;
     if (!active) {
         _timer.stop();
-    } else if (_watch) {
+    } else if (_started) {
         tick();
         _timer.start();
     }
@@ -47,7 +43,7 @@ void HomeListModel::setActive(bool active)
 
 void HomeListModel::stop()
 {
-    _watch.reset();
+    _started = false;
     _timer.stop();
 }
 
@@ -90,12 +86,6 @@ QString HomeListModel::codeAt(int row) const
 {
     // A row that is not shown maps to no source row, whose code is "000000".
     return _source.codeAt(mapToSource(index(row, 0)).row());
-}
-
-void HomeListModel::onDocument(const nlohmann::ordered_json &document)
-{
-    if (auto record = _records.readBack(document))
-        _accounts.insert(std::move(*record));
 }
 
 void HomeListModel::updateEmpty()

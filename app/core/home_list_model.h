@@ -4,19 +4,15 @@
 
 #include <QSortFilterProxyModel>
 #include <QTimer>
-#include <memory>
 
 namespace tarnel {
 
 class Clock;
-class DocumentWatch;
-class DocumentStore;
-class AccountStore;
 
-// The home screen's list: the accounts of authDataMap whose issuer holds the search text, their
-// current codes, and the countdown to the next 30-second step. Fed by the account folder's
-// watch; the tick only refreshes what the view asks again, so a lazy list costs the cards in view.
-// A search filters the rows in place, so the view keeps its scroll position.
+// The home screen's list: the accounts of the account map whose issuer holds the search text,
+// their current codes, and the countdown to the next 30-second step. It only filters: the account
+// service keeps the map. The tick only refreshes what the view asks again, so a lazy list costs
+// the cards in view. A search filters the rows in place, so the view keeps its scroll position.
 class HomeListModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -33,13 +29,12 @@ public:
     // Before the first tick: the countdown is hidden and codes are drawn as not urgent.
     static constexpr int kBeforeFirstTick = 31;
 
-    HomeListModel(AccountMap &accounts, DocumentStore &store, AccountStore &records,
-                  const Clock &clock, QObject *parent = nullptr);
+    HomeListModel(AccountMap &accounts, const Clock &clock, QObject *parent = nullptr);
     ~HomeListModel() override;
 
-    // Subscribes to the account folder and starts the one-second tick.
+    // Starts the one-second tick.
     void start();
-    // Ends both.
+    // Ends it.
     void stop();
     // Reads the clock: countdown = 30 - (second of the minute mod 30); codes are asked anew.
     Q_INVOKABLE void tick();
@@ -47,7 +42,7 @@ public:
     [[nodiscard]] int countdown() const { return _countdown; }
     [[nodiscard]] const QString &searchText() const { return _searchText; }
     void setSearchText(const QString &text);
-    // authDataMap has no account (not: the search found none).
+    // The account map has no account (not: the search found none).
     [[nodiscard]] bool empty() const { return _source.rowCount() == 0; }
     [[nodiscard]] bool active() const { return _active; }
     void setActive(bool active);
@@ -70,15 +65,11 @@ protected:
                                         const QModelIndex &sourceParent) const override;
 
 private:
-    void onDocument(const nlohmann::ordered_json &document);
     void updateEmpty();
 
     AccountListModel _source;
-    AccountMap &_accounts;
-    DocumentStore &_store;
-    AccountStore &_records;
     const Clock &_clock;
-    std::unique_ptr<DocumentWatch> _watch;
+    bool _started = false;
     QTimer _timer;
     int _countdown = kBeforeFirstTick;
     // The 30-second step whose codes the view has.

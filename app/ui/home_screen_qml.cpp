@@ -18,9 +18,8 @@ void HomeScreenQml::componentComplete()
 {
     if (_context == nullptr)
         return;
-    _model = std::make_unique<HomeListModel>(_context->accounts(), _context->documents(),
-                                             _context->accountStore(),
-                                             *_context->services().clock);
+    _model = std::make_unique<HomeListModel>(_context->accounts(), *_context->services().clock);
+    _following = _context->accountService().follow();
     _model->start();
     emit modelChanged();
 }

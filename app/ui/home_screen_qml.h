@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document_store.h"
 #include "home_list_model.h"
 #include "qml_context.h"
 
@@ -49,6 +50,8 @@ signals:
 
 private:
     std::unique_ptr<HomeListModel> _model;
+    // The account map follows the account folder while the screen is up.
+    std::unique_ptr<DocumentWatch> _following;
 };
 
 } // namespace tarnel

@@ -18,7 +18,21 @@ namespace {
 class HomeListTest : public ContextTest
 {
 protected:
-    HomeListModel model{context.accounts(), context.documents(), records, *fakes.clock};
+    HomeListModel model{context.accounts(), *fakes.clock};
+
+    // As the home screen does: the map follows the account folder while the list ticks.
+    void start()
+    {
+        following = context.accountService().follow();
+        model.start();
+    }
+    void stop()
+    {
+        model.stop();
+        following.reset();
+    }
+
+    std::unique_ptr<DocumentWatch> following;
     // Every row the list and its source announce must match what they then hold.
     QAbstractItemModelTester sourceTester{model.sourceModel(),
                                           QAbstractItemModelTester::FailureReportingMode::Fatal};
@@ -87,7 +101,7 @@ TEST_F(HomeListTest, LoadsStoredAccountsThenFollowsNewOnes)
     context.pin().setPin(QString::fromLatin1(kPin));
     EXPECT_TRUE(model.empty());
 
-    model.start();
+    start();
     settle();
     EXPECT_FALSE(model.empty());
     QStringList loaded = column(HomeListModel::IssuerRole);
@@ -103,7 +117,7 @@ TEST_F(HomeListTest, LoadsStoredAccountsThenFollowsNewOnes)
     save("aaaaaaaa3", "Renamed");
     settle();
     EXPECT_EQ(column(HomeListModel::IssuerRole).last(), QStringLiteral("Google"));
-    model.stop();
+    stop();
 }
 
 TEST_F(HomeListTest, SearchMatchesTheIssuerOnlyIgnoringCase)
@@ -132,7 +146,7 @@ TEST_F(HomeListTest, SearchMatchesTheIssuerOnlyIgnoringCase)
 TEST_F(HomeListTest, CodesAreReadAtEachAskAndRemovalDeletesTheFile)
 {
     save("aaaaaaaa1", "GitHub");
-    model.start();
+    start();
     settle();
     ASSERT_EQ(model.rowCount(), 1);
     const qint64 boundary = 1'765'800'000LL * 1'000'000; // a multiple of 30 s
@@ -146,13 +160,13 @@ TEST_F(HomeListTest, CodesAreReadAtEachAskAndRemovalDeletesTheFile)
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.empty());
     EXPECT_EQ(filesBelow(accountFolder()), QStringList());
-    model.stop();
+    stop();
 }
 
 TEST_F(HomeListTest, TheViewIsAskedForNewCodesOnlyWhenTheStepChanges)
 {
     save("aaaaaaaa1", "GitHub");
-    model.start();
+    start();
     settle();
     const qint64 boundary = 1'765'800'000LL * 1'000'000; // a multiple of 30 s
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
@@ -175,12 +189,12 @@ TEST_F(HomeListTest, TheViewIsAskedForNewCodesOnlyWhenTheStepChanges)
                       QList<int>{HomeListModel::CodeRole});
         }
     }
-    model.stop();
+    stop();
 }
 
 TEST_F(HomeListTest, NothingTicksWhileHiddenAndShowingReadsTheClockAtOnce)
 {
-    model.start();
+    start();
     const qint64 minute =
         QDateTime(QDate(2026, 12, 15), QTime(10, 7), Qt::UTC).toMSecsSinceEpoch() * 1000;
     fakes.clock->set(minute + 20'000'000);
@@ -194,7 +208,7 @@ TEST_F(HomeListTest, NothingTicksWhileHiddenAndShowingReadsTheClockAtOnce)
 
     model.setActive(true);
     EXPECT_EQ(model.countdown(), 3);
-    model.stop();
+    stop();
 }
 
 // A removal takes out that account's row alone: from the source at its place in the map, and from
@@ -345,7 +359,7 @@ TEST_F(HomeListTest, SearchComparesTheIssuerAndTheTextInLowerCase)
 TEST_F(HomeListTest, ArrivingAccountsKeepTheMapsOrderThroughASearch)
 {
     model.setSearchText(QStringLiteral("g"));
-    model.start();
+    start();
     settle();
     QSignalSpy sourceInserted(model.sourceModel(), &QAbstractItemModel::rowsInserted);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -370,5 +384,5 @@ TEST_F(HomeListTest, ArrivingAccountsKeepTheMapsOrderThroughASearch)
         mapOrder << record->issuer.value_or(QString());
     EXPECT_EQ(mapOrder, QStringList({u"Amazon"_s, u"GitHub"_s, u"Dropbox"_s, u"Google"_s}));
     EXPECT_EQ(column(HomeListModel::IssuerRole), mapOrder);
-    model.stop();
+    stop();
 }
