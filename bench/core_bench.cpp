@@ -1,8 +1,8 @@
+#include "envelope.h"
 #include "fake_clock.h"
 #include "fake_notifier.h"
-#include "totp.h"
-#include "envelope.h"
 #include "pin_holder.h"
+#include "totp.h"
 
 #include <benchmark/benchmark.h>
 

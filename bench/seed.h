@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app_context.h"
 #include "account_store.h"
-#include "envelope.h"
+#include "app_context.h"
 #include "clock.h"
-#include "notifier.h"
-#include "random_source.h"
 #include "document_store.h"
 #include "documents_folder.h"
+#include "envelope.h"
+#include "notifier.h"
+#include "random_source.h"
 
 #include <vector>
 
@@ -25,8 +25,8 @@ inline bool seed(AppContext &context, const QString &pin, int count)
     for (int i = 0; i < count; ++i)
         documents.push_back(*records.document(
             AccountRecord::create(QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0')),
-                             QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
-                             QStringLiteral("me%1").arg(i), 0)));
+                                  QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
+                                  QStringLiteral("me%1").arg(i), 0)));
     if (static_cast<int>(context.documents().writeAll(documents)) != count)
         return false;
     const nlohmann::ordered_json settings = {

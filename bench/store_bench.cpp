@@ -1,9 +1,9 @@
-#include "app_context.h"
-#include "fake_services.h"
 #include "account_store.h"
-#include "envelope.h"
-#include "home_list_model.h"
+#include "app_context.h"
 #include "backup_file.h"
+#include "envelope.h"
+#include "fake_services.h"
+#include "home_list_model.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -21,9 +21,9 @@ struct Filled
         std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
         for (int i = 0; i < count; ++i) {
             const QString id = QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0'));
-            documents.push_back(*records.document(
-                AccountRecord::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
-                                 QStringLiteral("user%1@example.com").arg(i), 0)));
+            documents.push_back(*records.document(AccountRecord::create(
+                id, QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("GitHub"),
+                QStringLiteral("user%1@example.com").arg(i), 0)));
         }
         context.documents().writeAll(documents);
     }

@@ -1,7 +1,7 @@
 #include "app_delegate.h"
 #include "command_line.h"
-#include "main_window.h"
 #include "documents_directory.h"
+#include "main_window.h"
 #include "single_instance.h"
 #include "translations.h"
 

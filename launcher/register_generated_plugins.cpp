@@ -4,6 +4,7 @@
 #include "desktop_session_events.h"
 #include "fprintd_check.h"
 #include "keychain_storage.h"
+#include "screen_capture.h"
 #include "secret_clipboard.h"
 #ifdef Q_OS_MACOS
 #include "local_auth_check.h"
@@ -26,6 +27,7 @@ void RegisterGeneratedPlugins(PlatformServices &registry)
     registry.documents = std::make_shared<FixedDocumentsDirectory>(defaultDocumentsPath());
     registry.appearance = std::make_shared<DesktopAppearance>();
     registry.clipboard = std::make_shared<SecretClipboard>();
+    registry.screenGrab = std::make_shared<ScreenCapture>();
 }
 
 } // namespace tarnel::launcher

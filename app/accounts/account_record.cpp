@@ -33,19 +33,20 @@ OptionalText optionalText(const nlohmann::ordered_json &object, const char *key)
 }
 
 AccountRecord AccountRecord::create(std::optional<QString> id, std::optional<QString> secret,
-                          std::optional<QString> issuer, std::optional<QString> account,
-                          qint64 nowMicros)
+                                    std::optional<QString> issuer, std::optional<QString> account,
+                                    qint64 nowMicros)
 {
     return AccountRecord{.id = std::move(id),
-                    .secret = std::move(secret),
-                    .issuer = std::move(issuer),
-                    .account = std::move(account),
-                    .time = nowMicros,
-                    .done = false,
-                    .updatetime = nowMicros};
+                         .secret = std::move(secret),
+                         .issuer = std::move(issuer),
+                         .account = std::move(account),
+                         .time = nowMicros,
+                         .done = false,
+                         .updatetime = nowMicros};
 }
 
-std::optional<AccountRecord> AccountRecord::fromJson(const nlohmann::ordered_json &json, qint64 nowMicros)
+std::optional<AccountRecord> AccountRecord::fromJson(const nlohmann::ordered_json &json,
+                                                     qint64 nowMicros)
 {
     if (!json.is_object())
         return std::nullopt;

@@ -1,10 +1,10 @@
 #include "account_store.h"
 
 #include "account_document.h"
-#include "envelope.h"
 #include "clock.h"
-#include "random_source.h"
 #include "document_store.h"
+#include "envelope.h"
+#include "random_source.h"
 
 namespace tarnel {
 
@@ -26,7 +26,7 @@ QString base35(qint64 value)
 } // namespace
 
 AccountStore::AccountStore(DocumentStore &store, const Envelope &crypto, RandomSource &random,
-                         const Clock &clock)
+                           const Clock &clock)
     : _store(store), _crypto(crypto), _random(random), _clock(clock)
 {}
 

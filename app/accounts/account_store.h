@@ -19,7 +19,7 @@ class AccountStore
 {
 public:
     AccountStore(DocumentStore &store, const Envelope &crypto, RandomSource &random,
-                const Clock &clock);
+                 const Clock &clock);
 
     // 9 characters of 0-9 and a-y.
     [[nodiscard]] QString getNewID();
@@ -36,7 +36,8 @@ public:
 
     // A stored document back into a fresh record, or nothing when it does not open under the
     // current password or is of the wrong shape.
-    [[nodiscard]] std::optional<AccountRecord> readBack(const nlohmann::ordered_json &document) const;
+    [[nodiscard]] std::optional<AccountRecord>
+    readBack(const nlohmann::ordered_json &document) const;
 
 private:
     DocumentStore &_store;

@@ -2,10 +2,10 @@
 
 #include "account_document.h"
 #include "account_store.h"
-#include "envelope.h"
 #include "clock.h"
 #include "document_store.h"
 #include "documents_folder.h"
+#include "envelope.h"
 #include "regular_file.h"
 
 #include <QStringDecoder>

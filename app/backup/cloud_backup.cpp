@@ -1,7 +1,7 @@
 #include "cloud_backup.h"
 
-#include "wipe.h"
 #include "s3_client.h"
+#include "wipe.h"
 
 #include <QTemporaryFile>
 #include <optional>

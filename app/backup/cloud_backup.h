@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cloud_settings.h"
-#include "platform_services.h"
 #include "documents_folder.h"
+#include "platform_services.h"
 
 #include <QByteArray>
 #include <QObject>

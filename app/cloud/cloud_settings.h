@@ -24,7 +24,7 @@ struct CloudSettings
     // A missing or non-text key gives an absent field; a secret that does not open under the
     // current password is taken as written, so settings holding it in clear are still read.
     [[nodiscard]] static CloudSettings fromJson(const nlohmann::ordered_json &json,
-                                                 const Envelope &crypto);
+                                                const Envelope &crypto);
 
     // What the options form shows, in the order it is filled (url, access, bucket, secret),
     // ending before the first absent field.

@@ -1,11 +1,11 @@
 #include "s3_client.h"
 
-#include "wipe.h"
+#include "regular_file.h"
 #include "s3_region.h"
 #include "s3_rules.h"
 #include "s3_xml.h"
 #include "sigv4.h"
-#include "regular_file.h"
+#include "wipe.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "s3_transport.h"
 #include "s3_endpoint.h"
+#include "s3_transport.h"
 
 #include <QByteArray>
 #include <QList>

@@ -28,8 +28,7 @@ std::unique_ptr<DocumentWatch> AccountService::follow()
     return watch;
 }
 
-AddOutcome AccountService::add(const QString &secret, const QString &issuer,
-                               const QString &account)
+AddOutcome AccountService::add(const QString &secret, const QString &issuer, const QString &account)
 {
     // A secret that would give no working code is never stored.
     const std::optional<QString> cleaned = cleanSecret(secret);

@@ -17,8 +17,8 @@ AppContext::AppContext(PlatformServices services, QObject *parent)
     _folder = std::make_unique<DocumentsFolder>(_services.documents->path());
     _folder->removeLeftovers();
     _documents = std::make_unique<DocumentStore>(*_folder);
-    _accountStore = std::make_unique<AccountStore>(*_documents, _envelope, *_services.random,
-                                                   *_services.clock);
+    _accountStore =
+        std::make_unique<AccountStore>(*_documents, _envelope, *_services.random, *_services.clock);
     _backupFile = std::make_unique<BackupFile>(*_documents, *_folder, _envelope, *_accountStore,
                                                *_services.clock);
     _accountService = std::make_unique<AccountService>(_accounts, *_documents, *_accountStore,

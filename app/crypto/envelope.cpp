@@ -56,8 +56,7 @@ bool unpad(QByteArray &data)
 
 } // namespace
 
-Envelope::Envelope(const PinHolder &current, const Clock &clock)
-    : _current(current), _clock(clock)
+Envelope::Envelope(const PinHolder &current, const Clock &clock) : _current(current), _clock(clock)
 {}
 
 QString Envelope::generateMd5(const QString &text)

@@ -1,10 +1,10 @@
 #include "migration_link.h"
 
+#include "base32.h"
 #include "link_parts.h"
 #include "migration_payload.pb.h"
-#include "base32.h"
-#include "secret_rule.h"
 #include "otp_label.h"
+#include "secret_rule.h"
 
 namespace tarnel {
 

@@ -1,8 +1,8 @@
 #include "otp_link.h"
 
 #include "link_parts.h"
-#include "secret_rule.h"
 #include "otp_label.h"
+#include "secret_rule.h"
 
 namespace tarnel {
 

@@ -15,6 +15,7 @@ PlatformServices PlatformServices::system()
         .appearance = std::make_shared<FixedAppearance>(false),
         .session = std::make_shared<NoSessionEvents>(),
         .clipboard = std::make_shared<NoClipboard>(),
+        .screenGrab = nullptr,
     };
 }
 

@@ -8,6 +8,7 @@
 #include "notifier.h"
 #include "random_source.h"
 #include "s3_transport.h"
+#include "screen_grab.h"
 #include "secure_storage.h"
 #include "session_events.h"
 
@@ -30,11 +31,14 @@ struct PlatformServices
     std::shared_ptr<Appearance> appearance;
     std::shared_ptr<SessionEvents> session;
     std::shared_ptr<Clipboard> clipboard;
+    // Null where there are no screens to read.
+    std::shared_ptr<ScreenGrab> screenGrab;
 
     // The services of this machine that need no desktop: a silent notifier, a light appearance,
-    // no secure storage, no reader and no clipboard. The launcher registers the desktop's own.
+    // no secure storage, no reader, no clipboard and no screens. The launcher registers the
+    // desktop's own.
     [[nodiscard]] static PlatformServices system();
-    // True when every shared service is set.
+    // True when every shared service is set (the screens may be missing).
     [[nodiscard]] bool complete() const;
 };
 

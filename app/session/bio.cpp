@@ -1,9 +1,9 @@
 #include "bio.h"
 
-#include "pin_settings.h"
 #include "biometric_check.h"
 #include "clock.h"
 #include "notifier.h"
+#include "pin_settings.h"
 #include "secure_storage.h"
 
 #include <QCoreApplication>

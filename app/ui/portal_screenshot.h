@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <QDBusConnection>
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -30,7 +29,6 @@ constexpr qint64 kMaxImagePixels = qint64{1} << 25;
 
 // The codes of such a file: nothing when the file is unreadable, an empty list when it holds
 // no code.
-[[nodiscard]] std::optional<std::vector<QString>>
-readQrTextsInFile(const QString &path);
+[[nodiscard]] std::optional<std::vector<QString>> readQrTextsInFile(const QString &path);
 
 } // namespace tarnel

@@ -5,7 +5,6 @@
 #include "otp_link.h"
 #include "qml_context.h"
 #include "qr_image.h"
-#include "screen_capture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,23 +30,6 @@ QrImportQml::~QrImportQml()
     bringWindowBack();
 }
 
-void QrImportQml::componentComplete()
-{
-    if (_context == nullptr)
-        return;
-    _capture = new ScreenCapture(this);
-    connect(_capture, &ScreenCapture::captured, this, [this](const QList<QImage> &screens) {
-        bringWindowBack();
-        read([screens] { return findAccounts(readQrTextsOnScreens(screens)); });
-    });
-    connect(_capture, &ScreenCapture::failed, this, [this](bool cancelled) {
-        bringWindowBack();
-        setBusy(false);
-        if (!cancelled)
-            notify(tr("The screen could not be captured"));
-    });
-}
-
 QStringList QrImportQml::imageFilters()
 {
     QStringList patterns;
@@ -58,14 +40,23 @@ QStringList QrImportQml::imageFilters()
 
 void QrImportQml::scanScreen(QWindow *window)
 {
-    if (_busy || _capture == nullptr)
+    if (_busy || _context == nullptr)
         return;
     setBusy(true);
     if (window != nullptr && window->isVisible()) {
         _hiddenWindow = window;
         window->hide();
     }
-    _capture->capture();
+    ScreenGrab *const screens = _context->services().screenGrab.get();
+    if (screens == nullptr) {
+        onCaptured(std::nullopt, false);
+        return;
+    }
+    screens->capture([self = QPointer<QrImportQml>(this)](
+                         const std::optional<QList<QImage>> &screens, bool cancelled) {
+        if (self)
+            self->onCaptured(screens, cancelled);
+    });
 }
 
 void QrImportQml::openImage(const QUrl &file)
@@ -120,6 +111,18 @@ bool QrImportQml::addChosen()
     notify(notices::ofAddingAll(outcome));
     _found.clear();
     return outcome == AddOutcome::Added;
+}
+
+void QrImportQml::onCaptured(const std::optional<QList<QImage>> &screens, bool cancelled)
+{
+    bringWindowBack();
+    if (screens) {
+        read([screens = *screens] { return findAccounts(readQrTextsOnScreens(screens)); });
+        return;
+    }
+    setBusy(false);
+    if (!cancelled)
+        notify(tr("The screen could not be captured"));
 }
 
 void QrImportQml::setBusy(bool busy)

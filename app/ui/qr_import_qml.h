@@ -5,17 +5,18 @@
 #include "qr_findings.h"
 
 #include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariantMap>
 #include <QWindow>
 #include <memory>
+#include <optional>
 
 namespace tarnel {
 
 class AppContext;
-class ScreenCapture;
 
 // Accounts in without typing, for the home screen: QR codes on the screen, in an image file or
 // on the clipboard, and "otpauth://" links. One account opens the add dialog filled in; several,
@@ -33,8 +34,6 @@ class QrImportQml : public tarnel::ContextElement
 public:
     explicit QrImportQml(QObject *parent = nullptr);
     ~QrImportQml() override;
-
-    void componentComplete() override;
 
     [[nodiscard]] QrAccountList *found() { return &_found; }
     [[nodiscard]] bool busy() const { return _busy; }
@@ -58,6 +57,7 @@ signals:
     void busyChanged();
 
 private:
+    void onCaptured(const std::optional<QList<QImage>> &screens, bool cancelled);
     void setBusy(bool busy);
     void read(std::function<QrFindings()> work);
     void present(const QrFindings &findings);
@@ -65,7 +65,6 @@ private:
     void notify(const QString &text) const;
 
     QrAccountList _found;
-    ScreenCapture *_capture = nullptr;
     QFutureWatcher<QrFindings> _reading;
     QPointer<QWindow> _hiddenWindow;
     bool _busy = false;

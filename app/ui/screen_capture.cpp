@@ -26,6 +26,15 @@ ScreenCapture::ScreenCapture(Method method, std::chrono::milliseconds settle, QO
     _settle.setSingleShot(true);
     _settle.setInterval(settle);
     connect(&_settle, &QTimer::timeout, this, &ScreenCapture::grabScreens);
+    // Whoever asked through capture(done) hears the one answer.
+    connect(this, &ScreenCapture::captured, this, [this](const QList<QImage> &screens) {
+        if (const Done done = std::exchange(_done, {}))
+            done(screens, false);
+    });
+    connect(this, &ScreenCapture::failed, this, [this](bool cancelled) {
+        if (const Done done = std::exchange(_done, {}))
+            done(std::nullopt, cancelled);
+    });
     if (_viaPortal) {
         _portal = new PortalScreenshot(this);
         connect(_portal, &PortalScreenshot::taken, this, [this](const QImage &screenshot) {
@@ -48,6 +57,16 @@ void ScreenCapture::capture()
         _portal->take();
     else
         _settle.start();
+}
+
+void ScreenCapture::capture(Done done)
+{
+    if (_busy) {
+        done(std::nullopt, false);
+        return;
+    }
+    _done = std::move(done);
+    capture();
 }
 
 void ScreenCapture::grabScreens()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen_grab.h"
 
 #include <QImage>
 #include <QList>
@@ -14,7 +15,7 @@ class PortalScreenshot;
 // Every screen as a picture, at device pixels. Where programs may read the screen (X11, and
 // any platform but Wayland) each screen is grabbed directly; on Wayland the desktop portal
 // takes the screenshot and asks the user first.
-class ScreenCapture : public QObject
+class ScreenCapture final : public QObject, public ScreenGrab
 {
     Q_OBJECT
 
@@ -35,6 +36,8 @@ public:
 
     // Ends in exactly one of the signals; a call while a capture runs adds nothing.
     void capture();
+    // The same, answered through done.
+    void capture(Done done) override;
 
 signals:
     void captured(const QList<QImage> &screens);
@@ -45,6 +48,7 @@ private:
     void grabScreens();
 
     bool _viaPortal;
+    Done _done;
     bool _busy = false;
     QTimer _settle;
     PortalScreenshot *_portal = nullptr;

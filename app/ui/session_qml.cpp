@@ -3,7 +3,6 @@
 #include "app_context.h"
 #include "qml_context.h"
 
-
 namespace tarnel {
 
 SessionQml::SessionQml(AppContext &context, QObject *parent) : QObject(parent), _context(context)

@@ -46,7 +46,9 @@ struct FakeServices
                                 .s3 = s3,
                                 .appearance = appearance,
                                 .session = session,
-                                .clipboard = clipboard};
+                                .clipboard = clipboard,
+                                // No screens: the QR tests read pictures.
+                                .screenGrab = nullptr};
     }
 
     QTemporaryDir folder;

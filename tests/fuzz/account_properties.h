@@ -1,8 +1,8 @@
 #pragma once
 
 #include "harness.h"
-#include "secret_rule.h"
 #include "otp_account.h"
+#include "secret_rule.h"
 
 // What every account read from a link or an export holds, whatever the input was.
 namespace tarnel::fuzz {

@@ -46,7 +46,8 @@ std::optional<QByteArray> sealEntries(const World &world, const QByteArray &plai
 }
 
 // Whether two sets of records, by id, show the same values.
-bool sameRecords(const std::map<QString, AccountRecord> &a, const std::map<QString, AccountRecord> &b)
+bool sameRecords(const std::map<QString, AccountRecord> &a,
+                 const std::map<QString, AccountRecord> &b)
 {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto &x, const auto &y) {
         return fuzz::sameValues(x.second, y.second);

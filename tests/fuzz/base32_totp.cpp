@@ -1,7 +1,7 @@
 // Account secrets as typed or imported: Base32, then the code made from them. The one-off code and
 // the prepared code source agree at every instant, and a key survives Base32 both ways.
-#include "harness.h"
 #include "base32.h"
+#include "harness.h"
 #include "totp.h"
 
 #include <algorithm>

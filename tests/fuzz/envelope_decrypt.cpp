@@ -1,12 +1,12 @@
 // The cipher envelope as read from files and backups: Base64, AES-CTR, padding, UTF-8, and the
 // PIN check token's JSON. Whatever the input, its text sealed in an envelope opens to the same
 // text, and a token made for it as a PIN accepts that PIN.
-#include "fake_clock.h"
-#include "fake_notifier.h"
-#include "harness.h"
 #include "aes_ctr.h"
 #include "base64.h"
 #include "envelope.h"
+#include "fake_clock.h"
+#include "fake_notifier.h"
+#include "harness.h"
 #include "pin_holder.h"
 
 using namespace tarnel;

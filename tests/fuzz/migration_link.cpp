@@ -3,9 +3,9 @@
 #include "migration_link.h"
 
 #include "account_properties.h"
+#include "base32.h"
 #include "harness.h"
 #include "migration_payload.pb.h"
-#include "base32.h"
 
 #include <QUrl>
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "account_store.h"
+#include "document_store.h"
+#include "documents_folder.h"
+#include "envelope.h"
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "fake_random.h"
 #include "harness.h"
-#include "account_store.h"
-#include "envelope.h"
 #include "pin_holder.h"
-#include "document_store.h"
-#include "documents_folder.h"
 
 #include <map>
 
@@ -19,9 +19,9 @@ namespace tarnel::fuzz {
 inline bool sameValues(const AccountRecord &a, const AccountRecord &b)
 {
     const auto shown = [](const std::optional<QString> &text) { return text.value_or(QString()); };
-    return a.id == b.id && shown(a.secret) == shown(b.secret) && shown(a.issuer) == shown(b.issuer) &&
-           shown(a.account) == shown(b.account) && a.time == b.time && a.done == b.done &&
-           a.updatetime == b.updatetime;
+    return a.id == b.id && shown(a.secret) == shown(b.secret) &&
+           shown(a.issuer) == shown(b.issuer) && shown(a.account) == shown(b.account) &&
+           a.time == b.time && a.done == b.done && a.updatetime == b.updatetime;
 }
 
 // An account folder of the harness's own under the PIN "1234", with the record operations on it.

@@ -1,14 +1,14 @@
 // The settings file as the store loads it, and the values read from it: the PIN check token and
 // the cloud settings with their sealed secret. A write afterwards serialises what was loaded.
+#include "cloud_settings.h"
+#include "documents_folder.h"
+#include "envelope.h"
 #include "fake_clock.h"
 #include "fake_notifier.h"
 #include "harness.h"
-#include "cloud_settings.h"
-#include "envelope.h"
-#include "pin_settings.h"
-#include "pin_holder.h"
-#include "documents_folder.h"
 #include "key_value_store.h"
+#include "pin_holder.h"
+#include "pin_settings.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "fake_clock.h"
-#include "fake_notifier.h"
 #include "cloud_settings.h"
 #include "envelope.h"
+#include "fake_clock.h"
+#include "fake_notifier.h"
 #include "pin_holder.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ protected:
     test::FakeClock clock;
     Envelope crypto{current, clock};
     const CloudSettings full{QStringLiteral("s3.example.com"), QStringLiteral("AKIAEXAMPLE"),
-                              QStringLiteral("wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"),
-                              QStringLiteral("my-backups")};
+                             QStringLiteral("wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"),
+                             QStringLiteral("my-backups")};
 };
 
 TEST_F(S3storageTest, StoresKeysInOrderWithTheSecretSealed)
@@ -57,7 +57,7 @@ TEST_F(S3storageTest, MissingOrOddKeysAreAbsent)
 TEST_F(S3storageTest, UnicodeSurvives)
 {
     const CloudSettings model{QStringLiteral("host"), QStringLiteral("ключ"),
-                               QStringLiteral("секрет 🔑"), QStringLiteral("b-1")};
+                              QStringLiteral("секрет 🔑"), QStringLiteral("b-1")};
     EXPECT_EQ(CloudSettings::fromJson(model.toJson(crypto), crypto), model);
 }
 

@@ -1,6 +1,6 @@
+#include "bio.h"
 #include "fake_biometric_check.h"
 #include "fake_secure_storage.h"
-#include "bio.h"
 #include "pin_settings.h"
 #include "support/context_fixture.h"
 

@@ -1,7 +1,7 @@
-#include "fake_clock.h"
-#include "notices.h"
 #include "aes_ctr.h"
 #include "envelope.h"
+#include "fake_clock.h"
+#include "notices.h"
 #include "pin_holder.h"
 #include "support/process.h"
 
@@ -179,8 +179,7 @@ TEST_F(CryptoTest, MalformedUtf8BecomesReplacementCharacters)
     const QByteArray key = Envelope::generateMd5(QStringLiteral("pw")).toLatin1();
     const QByteArray plain = QByteArray("ok\xff\xfe!") + QByteArray(11, '\x0b');
     const QString envelope = QString::fromLatin1(aes_ctr::apply(key, plain).toBase64());
-    EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw")),
-              QStringLiteral("ok\uFFFD\uFFFD!"));
+    EXPECT_EQ(crypto.decrypt(envelope, QStringLiteral("pw")), QStringLiteral("ok\uFFFD\uFFFD!"));
 }
 
 TEST_F(CryptoTest, PinTokenCarriesStatusAndLocalTime)

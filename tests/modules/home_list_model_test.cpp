@@ -1,7 +1,7 @@
-#include "totp.h"
 #include "home_list_model.h"
 #include "support/context_fixture.h"
 #include "support/files.h"
+#include "totp.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

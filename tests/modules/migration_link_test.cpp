@@ -1,6 +1,6 @@
-#include "migration_payload.pb.h"
 #include "base32.h"
 #include "migration_link.h"
+#include "migration_payload.pb.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

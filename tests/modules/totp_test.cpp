@@ -1,6 +1,6 @@
 #include "base32.h"
-#include "totp.h"
 #include "support/process.h"
+#include "totp.h"
 
 #include <gtest/gtest.h>
 

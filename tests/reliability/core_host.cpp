@@ -7,14 +7,14 @@
 //   core_host journey DIR PORT CA_FILE ACCESS BUCKET   (PIN, account secret and S3 secret on
 //                             standard input, one a line) registers, adds an account, stores the
 //                             cloud settings, exports to the file and to the bucket, imports back
+#include "account_store.h"
 #include "app_backup.h"
 #include "app_context.h"
-#include "fake_secure_storage.h"
-#include "account_store.h"
+#include "backup_file.h"
+#include "cloud_backup.h"
 #include "cloud_settings.h"
 #include "envelope.h"
-#include "cloud_backup.h"
-#include "backup_file.h"
+#include "fake_secure_storage.h"
 #include "pin_settings.h"
 
 #include <QCoreApplication>
@@ -128,12 +128,12 @@ int journey(const QString &folder, const QStringList &arguments)
     AccountStore records(context.documents(), crypto, *services.random, *services.clock);
     const QString id = records.getNewID();
     if (!records.save(AccountRecord::create(id, accountSecret, QStringLiteral("Example"),
-                                       QStringLiteral("me@example.com"),
-                                       services.clock->nowMicros())))
+                                            QStringLiteral("me@example.com"),
+                                            services.clock->nowMicros())))
         return 3;
 
     const CloudSettings cloud{QStringLiteral("127.0.0.1"), arguments.at(2), s3Secret,
-                               arguments.at(3)};
+                              arguments.at(3)};
     store.write("s3storagedata", cloud.toJson(crypto));
 
     if (!context.backups().exportFile(QString()))

@@ -1,9 +1,9 @@
-#include "app_context.h"
-#include "fake_services.h"
 #include "account_document.h"
 #include "account_store.h"
-#include "envelope.h"
+#include "app_context.h"
 #include "backup_file.h"
+#include "envelope.h"
+#include "fake_services.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -136,10 +136,10 @@ protected:
         for (const QString &form : kForms) {
             std::vector<std::pair<QString, nlohmann::ordered_json>> documents;
             for (int i = 0; i < kAccounts; ++i) {
-                documents.push_back(*records.document(
-                    AccountRecord::create(accountId(i), QStringLiteral("JBSWY3DPEHPK3PXP"),
-                                     QStringLiteral("%1 %2").arg(form).arg(i),
-                                     QStringLiteral("user %1").arg(i), fakes.clock->nowMicros())));
+                documents.push_back(*records.document(AccountRecord::create(
+                    accountId(i), QStringLiteral("JBSWY3DPEHPK3PXP"),
+                    QStringLiteral("%1 %2").arg(form).arg(i), QStringLiteral("user %1").arg(i),
+                    fakes.clock->nowMicros())));
             }
             ASSERT_EQ(context.documents().writeAll(documents), documents.size());
             ASSERT_TRUE(backup.backupExport(QStringLiteral("backup")));

@@ -1,10 +1,10 @@
+#include "account_store.h"
 #include "app_backup.h"
 #include "app_context.h"
-#include "fake_services.h"
-#include "account_store.h"
-#include "envelope.h"
-#include "cloud_backup.h"
 #include "backup_file.h"
+#include "cloud_backup.h"
+#include "envelope.h"
+#include "fake_services.h"
 #include "servers.h"
 #include "support/printers.h"
 
@@ -49,8 +49,8 @@ struct Installation
         for (int i = 0; i < count; ++i) {
             const QString id = QStringLiteral("acc%1").arg(i, 6, 10, QLatin1Char('0'));
             ASSERT_TRUE(records.save(AccountRecord::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"),
-                                                      QStringLiteral("Issuer %1").arg(i),
-                                                      QStringLiteral("me"), 0)));
+                                                           QStringLiteral("Issuer %1").arg(i),
+                                                           QStringLiteral("me"), 0)));
         }
     }
 
@@ -93,7 +93,7 @@ struct Installation
 TEST(CloudAccounts, EveryAccountTravelsToAnotherInstallation)
 {
     const CloudSettings record{QStringLiteral("127.0.0.1"), QStringLiteral("S3RVER"),
-                                QStringLiteral("S3RVER"), QStringLiteral("accounts")};
+                               QStringLiteral("S3RVER"), QStringLiteral("accounts")};
     const QString password = QStringLiteral("backup password");
 
     Installation here(QStringLiteral("1234"));
@@ -151,7 +151,7 @@ TEST(CloudAccounts, TravelThroughServicesOfEveryKind)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const CloudSettings record{c.url, QStringLiteral("S3RVER"), QStringLiteral("S3RVER"),
-                                    c.bucket};
+                                   c.bucket};
         Installation here(QStringLiteral("1234"), c.port);
         here.addAccounts(3);
         here.exportTo(record, password);

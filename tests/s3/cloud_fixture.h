@@ -1,16 +1,16 @@
 #pragma once
 
-#include "notices.h"
-#include "fake_services.h"
 #include "account_store.h"
-#include "cloud_settings.h"
-#include "envelope.h"
-#include "cloud_backup.h"
 #include "backup_file.h"
-#include "servers.h"
-#include "pin_holder.h"
+#include "cloud_backup.h"
+#include "cloud_settings.h"
 #include "document_store.h"
 #include "documents_folder.h"
+#include "envelope.h"
+#include "fake_services.h"
+#include "notices.h"
+#include "pin_holder.h"
+#include "servers.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +21,9 @@ namespace tarnel::test {
 
 // The settings a test gives, with s3rver's one account unless told otherwise.
 inline CloudSettings cloudRecord(const QString &bucket,
-                                  const QString &url = QStringLiteral("127.0.0.1"),
-                                  const QString &secret = QStringLiteral("S3RVER"),
-                                  const QString &access = QStringLiteral("S3RVER"))
+                                 const QString &url = QStringLiteral("127.0.0.1"),
+                                 const QString &secret = QStringLiteral("S3RVER"),
+                                 const QString &access = QStringLiteral("S3RVER"))
 {
     return {url, access, secret, bucket};
 }

@@ -1,5 +1,5 @@
-#include "pin_settings.h"
 #include "key_value_store.h"
+#include "pin_settings.h"
 #include "support/context_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"

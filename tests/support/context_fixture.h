@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app_context.h"
-#include "fake_services.h"
 #include "account_store.h"
+#include "app_context.h"
 #include "envelope.h"
+#include "fake_services.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +31,10 @@ protected:
     }
 
     [[nodiscard]] AccountRecord record(const QString &id,
-                                  const QString &issuer = QStringLiteral("GitHub")) const
+                                       const QString &issuer = QStringLiteral("GitHub")) const
     {
         return AccountRecord::create(id, QStringLiteral("JBSWY3DPEHPK3PXP"), issuer,
-                                QStringLiteral("me@example.com"), kNow);
+                                     QStringLiteral("me@example.com"), kNow);
     }
 
     FakeServices fakes;
