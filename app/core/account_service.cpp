@@ -15,8 +15,6 @@ AccountService::AccountService(AccountMap &accounts, DocumentStore &documents, A
     : _accounts(accounts), _documents(documents), _store(store), _backup(backup), _clock(clock)
 {}
 
-AccountService::~AccountService() = default;
-
 std::unique_ptr<DocumentWatch> AccountService::follow()
 {
     auto watch = _documents.watch();

@@ -32,7 +32,6 @@ class AccountService
 public:
     AccountService(AccountMap &accounts, DocumentStore &documents, AccountStore &store,
                    BackupFile &backup, const Clock &clock);
-    ~AccountService();
 
     // Reads every stored account into the map, then each one written later, for as long as the
     // caller keeps what it returns.
