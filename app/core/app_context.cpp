@@ -7,11 +7,21 @@
 
 namespace tarnel {
 
-AppContext::AppContext(PlatformServices services, QObject *parent)
-    : QObject(parent), _services(std::move(services)), _envelope(_pin, *_services.clock)
+namespace {
+
+// Checked before any member uses them.
+PlatformServices complete(PlatformServices services)
 {
-    if (!_services.complete())
+    if (!services.complete())
         throw std::invalid_argument("AppContext needs every platform service");
+    return services;
+}
+
+} // namespace
+
+AppContext::AppContext(PlatformServices services, QObject *parent)
+    : QObject(parent), _services(complete(std::move(services))), _envelope(_pin, *_services.clock)
+{
     _notices = std::make_shared<NoticeQueue>(_services.clock, _services.notifier);
     _services.notifier = _notices;
     _folder = std::make_unique<DocumentsFolder>(_services.documents->path());
