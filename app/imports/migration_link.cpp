@@ -4,7 +4,7 @@
 #include "link_parts.h"
 #include "migration_payload.pb.h"
 #include "otp_label.h"
-#include "secret_rule.h"
+#include "otp_shape.h"
 
 namespace tarnel {
 
@@ -15,34 +15,56 @@ constexpr qsizetype kMaxLinkLength = qsizetype{64} * 1024;
 
 using migration::OtpParameters;
 
-bool supported(const OtpParameters &entry)
+OtpShape unknownKind()
+{
+    OtpShape shape;
+    shape.type = OtpShape::Type::Other;
+    shape.typeName = QStringLiteral("Unknown");
+    return shape;
+}
+
+OtpShape shapeOf(const OtpParameters &entry)
 {
     // An entry that leaves a field unset means the usual value.
-    const bool sha1 = entry.algorithm() == OtpParameters::ALGORITHM_UNSPECIFIED ||
-                      entry.algorithm() == OtpParameters::ALGORITHM_SHA1;
-    const bool sixDigits = entry.digits() == OtpParameters::DIGIT_COUNT_UNSPECIFIED ||
-                           entry.digits() == OtpParameters::DIGIT_COUNT_SIX;
-    const bool totp = entry.type() == OtpParameters::OTP_TYPE_UNSPECIFIED ||
-                      entry.type() == OtpParameters::OTP_TYPE_TOTP;
-    return sha1 && sixDigits && totp;
+    OtpShape shape;
+    if (entry.type() == OtpParameters::OTP_TYPE_HOTP)
+        shape.type = OtpShape::Type::Hotp;
+    else if (entry.type() != OtpParameters::OTP_TYPE_UNSPECIFIED &&
+             entry.type() != OtpParameters::OTP_TYPE_TOTP)
+        shape = unknownKind();
+    switch (entry.algorithm()) {
+    case OtpParameters::ALGORITHM_UNSPECIFIED:
+    case OtpParameters::ALGORITHM_SHA1:
+        break;
+    case OtpParameters::ALGORITHM_SHA256:
+        shape.algorithm = QStringLiteral("SHA256");
+        break;
+    case OtpParameters::ALGORITHM_SHA512:
+        shape.algorithm = QStringLiteral("SHA512");
+        break;
+    case OtpParameters::ALGORITHM_MD5:
+        shape.algorithm = QStringLiteral("MD5");
+        break;
+    default:
+        shape.algorithm = QStringLiteral("Unknown");
+        break;
+    }
+    if (entry.digits() == OtpParameters::DIGIT_COUNT_EIGHT)
+        shape.digits = 8;
+    else if (entry.digits() != OtpParameters::DIGIT_COUNT_UNSPECIFIED &&
+             entry.digits() != OtpParameters::DIGIT_COUNT_SIX)
+        shape = unknownKind();
+    return shape;
 }
 
 OtpAccount accountOf(const OtpParameters &entry)
 {
-    OtpAccount account =
-        namedAccount(QString::fromStdString(entry.name()), QString::fromStdString(entry.issuer()));
-    if (!supported(entry)) {
-        account.refusal = OtpAccount::Refusal::Unsupported;
-        return account;
-    }
     const std::string &raw = entry.secret();
     const QString secret =
         base32::encode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
-    if (auto cleaned = cleanSecret(secret))
-        account.secret = std::move(*cleaned);
-    else
-        account.refusal = OtpAccount::Refusal::InvalidSecret;
-    return account;
+    return shapedAccount(
+        namedAccount(QString::fromStdString(entry.name()), QString::fromStdString(entry.issuer())),
+        shapeOf(entry), secret);
 }
 
 } // namespace

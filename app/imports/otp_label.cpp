@@ -2,9 +2,7 @@
 
 namespace tarnel {
 
-namespace {
-
-QString plainText(QStringView text)
+QString plainText(QStringView text, qsizetype maxLength)
 {
     QString plain;
     plain.reserve(text.size());
@@ -14,8 +12,8 @@ QString plainText(QStringView text)
             plain.append(c);
     }
     plain = plain.trimmed();
-    if (plain.size() > OtpAccount::kMaxText) {
-        qsizetype keep = OtpAccount::kMaxText;
+    if (plain.size() > maxLength) {
+        qsizetype keep = maxLength;
         if (plain.at(keep - 1).isHighSurrogate())
             --keep;
         plain.truncate(keep);
@@ -24,8 +22,6 @@ QString plainText(QStringView text)
     }
     return plain;
 }
-
-} // namespace
 
 OtpAccount namedAccount(QStringView label, QStringView issuer)
 {
@@ -40,6 +36,14 @@ OtpAccount namedAccount(QStringView label, QStringView issuer)
     if (QString given = plainText(issuer); !given.isEmpty())
         account.issuer = std::move(given);
     return account;
+}
+
+OtpAccount plainlyNamed(QStringView issuer, QStringView account)
+{
+    OtpAccount named;
+    named.issuer = plainText(issuer);
+    named.account = plainText(account);
+    return named;
 }
 
 } // namespace tarnel

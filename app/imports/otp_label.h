@@ -11,4 +11,11 @@ namespace tarnel {
 // characters, no outer spaces, at most OtpAccount::kMaxText characters. The secret is left empty.
 [[nodiscard]] OtpAccount namedAccount(QStringView label, QStringView issuer);
 
+// The same for an issuer and an account that a source gives apart.
+[[nodiscard]] OtpAccount plainlyNamed(QStringView issuer, QStringView account);
+
+// Text from outside made fit for one row: no control characters, no outer spaces, at most
+// `maxLength` characters (never half a surrogate pair).
+[[nodiscard]] QString plainText(QStringView text, qsizetype maxLength = OtpAccount::kMaxText);
+
 } // namespace tarnel

@@ -2,7 +2,9 @@
 
 #include "link_parts.h"
 #include "otp_label.h"
-#include "secret_rule.h"
+#include "otp_shape.h"
+
+#include <limits>
 
 namespace tarnel {
 
@@ -11,23 +13,24 @@ namespace {
 // Longer than any link an authenticator makes; a QR code holds at most about 4,300 characters.
 constexpr qsizetype kMaxLinkLength = 4096;
 
-enum class Fit { Fits, Unsupported, Damaged };
-
-// A number parameter that must hold `supported` when it is given at all.
-Fit numberFits(const std::optional<QString> &value, QStringView supported)
+// A number parameter: its value when given (a huge one as the largest int), `fallback` when
+// absent or empty, nothing when it is no number.
+std::optional<int> numberOr(const std::optional<QString> &value, int fallback)
 {
     if (!value)
-        return Fit::Fits;
+        return fallback;
     QStringView digits = QStringView(*value).trimmed();
     if (digits.isEmpty())
-        return Fit::Fits;
+        return fallback;
     for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
-            return Fit::Damaged;
+            return std::nullopt;
     }
     while (digits.size() > 1 && digits.front() == u'0')
         digits = digits.sliced(1);
-    return digits == supported ? Fit::Fits : Fit::Unsupported;
+    if (digits.size() > 9)
+        return std::numeric_limits<int>::max();
+    return digits.toInt();
 }
 
 } // namespace
@@ -40,7 +43,8 @@ std::optional<OtpAccount> parseOtpLink(QStringView text)
     if (!link || link->scheme.compare(u"otpauth", Qt::CaseInsensitive) != 0)
         return std::nullopt;
     const bool hotp = link->host.compare(u"hotp", Qt::CaseInsensitive) == 0;
-    if (!hotp && link->host.compare(u"totp", Qt::CaseInsensitive) != 0)
+    if (!hotp && link->host.compare(u"totp", Qt::CaseInsensitive) != 0 &&
+        link->host.compare(u"steam", Qt::CaseInsensitive) != 0)
         return std::nullopt;
 
     const auto parameter = [&link](QStringView name) -> std::optional<QString> {
@@ -51,23 +55,24 @@ std::optional<OtpAccount> parseOtpLink(QStringView text)
     const auto secret = parameter(u"secret");
     if (!secret)
         return std::nullopt;
-    const Fit digits = numberFits(parameter(u"digits"), u"6");
-    const Fit period = numberFits(parameter(u"period"), u"30");
-    if (digits == Fit::Damaged || period == Fit::Damaged)
+    const std::optional<int> digits = numberOr(parameter(u"digits"), 6);
+    const std::optional<int> period = numberOr(parameter(u"period"), 30);
+    if (!digits || !period)
         return std::nullopt;
-    const QString algorithm = parameter(u"algorithm").value_or(QString()).trimmed();
-    const bool sha1 = algorithm.isEmpty() || algorithm.compare(u"SHA1", Qt::CaseInsensitive) == 0;
 
-    OtpAccount account = namedAccount(percentDecodedText(link->path, Plus::Kept),
-                                      parameter(u"issuer").value_or(QString()));
-    if (hotp || !sha1 || digits == Fit::Unsupported || period == Fit::Unsupported) {
-        account.refusal = OtpAccount::Refusal::Unsupported;
-    } else if (auto cleaned = cleanSecret(*secret)) {
-        account.secret = std::move(*cleaned);
-    } else {
-        account.refusal = OtpAccount::Refusal::InvalidSecret;
-    }
-    return account;
+    OtpShape shape;
+    const bool steam = link->host.compare(u"steam", Qt::CaseInsensitive) == 0 ||
+                       parameter(u"encoder")
+                               .value_or(QString())
+                               .trimmed()
+                               .compare(u"steam", Qt::CaseInsensitive) == 0;
+    shape.type = hotp ? OtpShape::Type::Hotp : steam ? OtpShape::Type::Steam : OtpShape::Type::Totp;
+    shape.algorithm = parameter(u"algorithm").value_or(QString());
+    shape.digits = *digits;
+    shape.period = *period;
+    return shapedAccount(namedAccount(percentDecodedText(link->path, Plus::Kept),
+                                      parameter(u"issuer").value_or(QString())),
+                         shape, *secret);
 }
 
 } // namespace tarnel

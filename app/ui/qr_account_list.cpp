@@ -71,7 +71,7 @@ QVariant QrAccountList::data(const QModelIndex &index, int role) const
     case StorableRole:
         return row.account.refusal == OtpAccount::Refusal::None;
     case ReasonRole:
-        return refusalNotice(row.account.refusal);
+        return refusalNotice(row.account);
     case ChosenRole:
         return row.chosen;
     default:

@@ -95,7 +95,7 @@ QVariantMap QrImportQml::linkFields(const QString &text)
     if (!link)
         return {};
     if (link->refusal != OtpAccount::Refusal::None) {
-        notify(refusalNotice(link->refusal));
+        notify(refusalNotice(*link));
         return {};
     }
     return {{QStringLiteral("secret"), link->secret},
@@ -154,7 +154,7 @@ void QrImportQml::present(const QrFindings &findings)
     case QrFindings::Kind::Single: {
         const OtpAccount &account = findings.accounts.front();
         if (account.refusal != OtpAccount::Refusal::None)
-            notify(refusalNotice(account.refusal));
+            notify(refusalNotice(account));
         else
             emit accountFound(account.secret, account.issuer, account.account);
         return;

@@ -44,8 +44,9 @@ void checkPayload(const QByteArray &bytes, const QString &link,
         const QByteArray raw = QByteArray::fromStdString(entry.secret());
         fuzz::require(base32::decode(base32::encode(raw)) == raw, "Base32 gives the key back");
         if (!supported(entry)) {
-            fuzz::require(account.refusal == OtpAccount::Refusal::Unsupported,
-                          "another algorithm, digit count or type is refused");
+            fuzz::require(!account.storable() && account.secret.isEmpty() &&
+                              account.refusal != OtpAccount::Refusal::InvalidSecret,
+                          "another algorithm, digit count or type is refused, without its key");
         } else if (raw.isEmpty()) {
             fuzz::require(account.refusal == OtpAccount::Refusal::InvalidSecret,
                           "an empty key is refused");

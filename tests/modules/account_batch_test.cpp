@@ -17,7 +17,7 @@ protected:
     {
         return {refusal == OtpAccount::Refusal::None ? QStringLiteral("JBSWY3DPEHPK3PXP")
                                                      : QString(),
-                issuer, name, refusal};
+                issuer, name, refusal, {}};
     }
 
     // The stored accounts as issuer/account pairs, in the order they were written.
@@ -48,7 +48,7 @@ TEST_F(AccountBatchTest, StoresTheStorableOnesAndPassesOverTheRefused)
 {
     const std::vector<OtpAccount> accounts{
         account(QStringLiteral("GitHub"), QStringLiteral("alice")),
-        account(QStringLiteral("Bank"), QStringLiteral("bob"), OtpAccount::Refusal::Unsupported),
+        account(QStringLiteral("Bank"), QStringLiteral("bob"), OtpAccount::Refusal::Hotp),
         account(QStringLiteral("Mail"), QString()),
     };
     ASSERT_EQ(context.accountService().addAll(accounts), AddOutcome::Added);

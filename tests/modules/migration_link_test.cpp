@@ -58,12 +58,13 @@ QString linkOf(const QByteArray &payload)
 OtpAccount stored(const char *issuer, const char *account, const char *secret = kHelloSecret)
 {
     return {QString::fromUtf8(secret), QString::fromUtf8(issuer), QString::fromUtf8(account),
-            Refusal::None};
+            Refusal::None, {}};
 }
 
-OtpAccount refused(const char *issuer, const char *account, Refusal why)
+OtpAccount refused(const char *issuer, const char *account, Refusal why, const char *detail = "")
 {
-    return {QString(), QString::fromUtf8(issuer), QString::fromUtf8(account), why};
+    return {QString(), QString::fromUtf8(issuer), QString::fromUtf8(account), why,
+            QString::fromUtf8(detail)};
 }
 
 // Compares without printing a secret.
@@ -117,12 +118,12 @@ TEST(MigrationLink, ManyAccountsInOrderWithTheRefusedListedAsSuch)
                        stored("First", "alice@example.com"),
                        stored("New", "bob"),
                        stored("Shop", "carol"),
-                       refused("A", "sha256", Refusal::Unsupported),
-                       refused("A", "sha512", Refusal::Unsupported),
-                       refused("A", "md5", Refusal::Unsupported),
-                       refused("B", "eight", Refusal::Unsupported),
-                       refused("C", "hotp", Refusal::Unsupported),
-                       refused("D", "later", Refusal::Unsupported),
+                       refused("A", "sha256", Refusal::Algorithm, "SHA256"),
+                       refused("A", "sha512", Refusal::Algorithm, "SHA512"),
+                       refused("A", "md5", Refusal::Algorithm, "MD5"),
+                       refused("B", "eight", Refusal::Digits, "8"),
+                       refused("C", "hotp", Refusal::Hotp),
+                       refused("D", "later", Refusal::Algorithm, "UNKNOWN"),
                        stored("", "unset"),
                        refused("E", "no key", Refusal::InvalidSecret),
                        stored("", "two bytes", "AD7Q"),

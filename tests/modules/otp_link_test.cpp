@@ -14,12 +14,13 @@ constexpr auto kSecret = "JBSWY3DPEHPK3PXP";
 std::optional<OtpAccount> stored(const QString &issuer, const QString &account,
                                  const char *secret = kSecret)
 {
-    return OtpAccount{QString::fromUtf8(secret), issuer, account, Refusal::None};
+    return OtpAccount{QString::fromUtf8(secret), issuer, account, Refusal::None, {}};
 }
 
-std::optional<OtpAccount> refused(const QString &issuer, const QString &account, Refusal why)
+std::optional<OtpAccount> refused(const QString &issuer, const QString &account, Refusal why,
+                                  const QString &detail = {})
 {
-    return OtpAccount{QString(), issuer, account, why};
+    return OtpAccount{QString(), issuer, account, why, detail};
 }
 
 QString text(const char *utf8)
@@ -97,7 +98,7 @@ std::vector<Case> cases()
         {"repeated digits: the first counts", link(u"x"_s, u"&digits=6&digits=8"_s),
          stored(QString(), u"x"_s)},
         {"repeated digits: the first refuses", link(u"x"_s, u"&digits=8&digits=6"_s),
-         refused(QString(), u"x"_s, Refusal::Unsupported)},
+         refused(QString(), u"x"_s, Refusal::Digits, u"8"_s)},
         {"upper-case scheme and type", u"OTPAUTH://TOTP/Example:bob?secret=JBSWY3DPEHPK3PXP"_s,
          stored(u"Example"_s, u"bob"_s)},
         {"overlong issuer and account cut", link(a300 + u':' + a300), stored(a256, a256)},
@@ -107,30 +108,39 @@ std::vector<Case> cases()
          stored(QString(255, u'c'), u"x"_s)},
 
         {"SHA256", link(u"Corp:bob"_s, u"&algorithm=SHA256"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Algorithm, u"SHA256"_s)},
         {"SHA512", link(u"Corp:bob"_s, u"&algorithm=sha512"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Algorithm, u"SHA512"_s)},
         {"MD5", link(u"Corp:bob"_s, u"&algorithm=MD5"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Algorithm, u"MD5"_s)},
         {"8 digits", link(u"Corp:bob"_s, u"&digits=8"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Digits, u"8"_s)},
         {"7 digits", link(u"Corp:bob"_s, u"&digits=7"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Digits, u"7"_s)},
         {"a number past any integer", link(u"Corp:bob"_s, u"&digits=99999999999999999999996"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Digits, u"2147483647"_s)},
         {"60 seconds", link(u"Corp:bob"_s, u"&period=60"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Period, u"60"_s)},
         {"15 seconds", link(u"Corp:bob"_s, u"&period=15"_s),
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Period, u"15"_s)},
         {"HOTP", u"otpauth://hotp/Corp:bob?secret=JBSWY3DPEHPK3PXP&counter=0"_s,
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Hotp)},
         {"invalid secret", u"otpauth://totp/Corp:bob?secret=JBSWY3DPEHPK3PX1"_s,
          refused(u"Corp"_s, u"bob"_s, Refusal::InvalidSecret)},
         {"empty secret", u"otpauth://totp/Corp:bob?secret="_s,
          refused(u"Corp"_s, u"bob"_s, Refusal::InvalidSecret)},
         {"unsupported wins over an invalid secret",
          u"otpauth://totp/Corp:bob?secret=!!&algorithm=SHA256"_s,
-         refused(u"Corp"_s, u"bob"_s, Refusal::Unsupported)},
+         refused(u"Corp"_s, u"bob"_s, Refusal::Algorithm, u"SHA256"_s)},
+        {"Steam by its type", u"otpauth://steam/Steam:bob?secret=JBSWY3DPEHPK3PXP"_s,
+         refused(u"Steam"_s, u"bob"_s, Refusal::Steam)},
+        {"Steam by its encoder", link(u"Steam:bob"_s, u"&encoder=steam"_s),
+         refused(u"Steam"_s, u"bob"_s, Refusal::Steam)},
+        {"the type before the algorithm",
+         u"otpauth://hotp/Corp:bob?secret=JBSWY3DPEHPK3PXP&algorithm=SHA256&digits=8"_s,
+         refused(u"Corp"_s, u"bob"_s, Refusal::Hotp)},
+        {"the algorithm before the digits", link(u"Corp:bob"_s, u"&digits=8&algorithm=SHA512"_s),
+         refused(u"Corp"_s, u"bob"_s, Refusal::Algorithm, u"SHA512"_s)},
 
         {"missing secret", u"otpauth://totp/Corp:bob?issuer=Corp"_s, std::nullopt},
         {"digits not a number", link(u"x"_s, u"&digits=six"_s), std::nullopt},

@@ -16,11 +16,11 @@ const QString kAliceLink = u"otpauth://totp/Shop:alice?secret=JBSWY3DPEHPK3PXP"_
 const QString kBobLink = u"otpauth://totp/Bank:bob?secret=GEZDGNBVGY3TQOJQ"_s;
 const QString kRefusedLink = u"otpauth://totp/Vpn:carol?secret=JBSWY3DPEHPK3PXP&digits=8"_s;
 
-const OtpAccount kAlice{u"JBSWY3DPEHPK3PXP"_s, u"Shop"_s, u"alice"_s};
-const OtpAccount kBob{u"GEZDGNBVGY3TQOJQ"_s, u"Bank"_s, u"bob"_s};
-const OtpAccount kCarol{QString(), u"Vpn"_s, u"carol"_s, Refusal::Unsupported};
+const OtpAccount kAlice{u"JBSWY3DPEHPK3PXP"_s, u"Shop"_s, u"alice"_s, OtpAccount::Refusal::None, {}};
+const OtpAccount kBob{u"GEZDGNBVGY3TQOJQ"_s, u"Bank"_s, u"bob"_s, OtpAccount::Refusal::None, {}};
+const OtpAccount kCarol{QString(), u"Vpn"_s, u"carol"_s, Refusal::Digits, u"8"_s};
 // "Hello!" and 0xDEADBEEF give JBSWY3DPEHPK3PXP.
-const OtpAccount kDave{u"JBSWY3DPEHPK3PXP"_s, u"Mail"_s, u"dave"_s};
+const OtpAccount kDave{u"JBSWY3DPEHPK3PXP"_s, u"Mail"_s, u"dave"_s, OtpAccount::Refusal::None, {}};
 
 // An export holding dave, and alice as her link above names her.
 QString exportLink(bool withAccounts)

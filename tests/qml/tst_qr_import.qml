@@ -123,7 +123,7 @@ TestCase {
         secret.controller.text = ""
         TestHost.setClipboard("otpauth://totp/Bank:me?secret=JBSWY3DPEHPK3PXP&digits=8")
         keyClick(Qt.Key_V, Qt.ControlModifier)
-        compare(lastNotice(), "Only 6-digit, 30-second SHA-1 codes are supported")
+        compare(lastNotice(), "8-digit codes are not supported, only 6-digit")
         compare(field("sourceInput").controller.text, "GitHub")
     }
 
@@ -134,9 +134,13 @@ TestCase {
             { tag: "other QR code", qr: "https://example.com/", notice: "Not an authenticator QR code" },
             { tag: "damaged link", clipboard: "otpauth://totp/A?issuer=B", notice: "Not an authenticator QR code" },
             { tag: "eight digits", clipboard: "otpauth://totp/A?secret=JBSWY3DPEHPK3PXP&digits=8",
-              notice: "Only 6-digit, 30-second SHA-1 codes are supported" },
+              notice: "8-digit codes are not supported, only 6-digit" },
+            { tag: "sixty seconds", clipboard: "otpauth://totp/A?secret=JBSWY3DPEHPK3PXP&period=60",
+              notice: "60-second codes are not supported, only 30-second" },
+            { tag: "sha256", clipboard: "otpauth://totp/A?secret=JBSWY3DPEHPK3PXP&algorithm=SHA256",
+              notice: "SHA256 codes are not supported, only SHA1" },
             { tag: "hotp", qr: "otpauth://hotp/A?secret=JBSWY3DPEHPK3PXP&counter=3",
-              notice: "Only 6-digit, 30-second SHA-1 codes are supported" },
+              notice: "Counter-based (HOTP) codes are not supported" },
             { tag: "bad secret", clipboard: "otpauth://totp/A?secret=JBSWY3DPEHPK3PX1",
               notice: "Invalid secret key" },
         ]
@@ -175,7 +179,7 @@ TestCase {
         verify(!row(1).checked)
         mouseClick(row(1))
         verify(!row(1).checked)
-        compare(row(1).Accessible.description, "Only 6-digit, 30-second SHA-1 codes are supported")
+        compare(row(1).Accessible.description, "SHA256 codes are not supported, only SHA1")
         compare(row(1).Accessible.name, "Bank, bob")
         verify(row(2).checked)
 

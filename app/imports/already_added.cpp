@@ -1,0 +1,39 @@
+#include "already_added.h"
+
+#include "secret_rule.h"
+
+#include <QSet>
+
+namespace tarnel {
+
+std::optional<AccountKey> AccountKey::of(const QString &secret, const QString &issuer,
+                                         const QString &account)
+{
+    auto cleaned = cleanSecret(secret);
+    if (!cleaned)
+        return std::nullopt;
+    return AccountKey{cleaned->toUpper(), issuer, account};
+}
+
+void markAlreadyAdded(std::vector<OtpAccount> &accounts, const std::vector<AccountKey> &stored)
+{
+    QSet<AccountKey> seen;
+    seen.reserve(static_cast<qsizetype>(stored.size() + accounts.size()));
+    for (const AccountKey &key : stored)
+        seen.insert(key);
+    for (OtpAccount &account : accounts) {
+        if (!account.storable())
+            continue;
+        auto key = AccountKey::of(account.secret, account.issuer, account.account);
+        if (!key)
+            continue;
+        if (!seen.contains(*key)) {
+            seen.insert(std::move(*key));
+            continue;
+        }
+        account.refusal = OtpAccount::Refusal::AlreadyAdded;
+        account.secret.clear();
+    }
+}
+
+} // namespace tarnel

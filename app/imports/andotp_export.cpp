@@ -1,0 +1,10 @@
+#include "export_formats.h"
+
+namespace tarnel::exports {
+
+std::optional<ExportReading> readAndOtp(const Input & /*input*/)
+{
+    return std::nullopt;
+}
+
+} // namespace tarnel::exports

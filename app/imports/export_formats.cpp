@@ -1,0 +1,73 @@
+#include "export_formats.h"
+
+#include <limits>
+
+namespace tarnel::exports {
+
+bool jsonDepthWithin(QByteArrayView bytes, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+QString textAt(const nlohmann::json &object, const char *key)
+{
+    if (!object.is_object())
+        return {};
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string())
+        return {};
+    return QString::fromStdString(found->get_ref<const std::string &>());
+}
+
+std::optional<int> intAt(const nlohmann::json &object, const char *key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end())
+        return std::nullopt;
+    if (found->is_number_unsigned()) {
+        const auto value = found->get<std::uint64_t>();
+        if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return static_cast<int>(value);
+        return std::nullopt;
+    }
+    if (found->is_number_integer()) {
+        const auto value = found->get<std::int64_t>();
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+            return static_cast<int>(value);
+    }
+    return std::nullopt;
+}
+
+ExportReading accountsOf(const QString &format, std::vector<OtpAccount> accounts)
+{
+    return {ExportReading::Outcome::Accounts, format, std::move(accounts)};
+}
+
+ExportReading damaged(const QString &format)
+{
+    return {ExportReading::Outcome::Damaged, format, {}};
+}
+
+} // namespace tarnel::exports

@@ -1,0 +1,10 @@
+#include "export_formats.h"
+
+namespace tarnel::exports {
+
+std::optional<ExportReading> readPlainLinks(const Input & /*input*/)
+{
+    return std::nullopt;
+}
+
+} // namespace tarnel::exports
