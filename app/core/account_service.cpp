@@ -55,6 +55,19 @@ AddOutcome AccountService::addAll(const std::vector<OtpAccount> &accounts)
                                                               : AddOutcome::WriteFailed;
 }
 
+void AccountService::markAlreadyAdded(std::vector<OtpAccount> &accounts) const
+{
+    std::vector<AccountKey> stored;
+    stored.reserve(_accounts.records().size());
+    for (const auto &record : _accounts.records()) {
+        if (auto key = AccountKey::of(record->secret.value_or(QString()),
+                                      record->issuer.value_or(QString()),
+                                      record->account.value_or(QString())))
+            stored.push_back(std::move(*key));
+    }
+    tarnel::markAlreadyAdded(accounts, stored);
+}
+
 BackupImport AccountService::importBackup(const QString &password)
 {
     return _backup.backupImport(password);

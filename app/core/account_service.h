@@ -1,5 +1,6 @@
 #pragma once
 
+#include "already_added.h"
 #include "backup_file.h"
 #include "otp_account.h"
 
@@ -42,6 +43,8 @@ public:
     // New accounts in one batch, in their order, as an import writes them; accounts that cannot
     // be stored are passed over. Added once every storable one is on disk.
     AddOutcome addAll(const std::vector<OtpAccount> &accounts);
+    // Refuses as AlreadyAdded each account equal to a listed one or to one before it.
+    void markAlreadyAdded(std::vector<OtpAccount> &accounts) const;
     // Merges the backup file's accounts by id.
     BackupImport importBackup(const QString &password);
     // Deletes the account's file and drops it from the list; false when it is not listed.

@@ -93,6 +93,53 @@ QStringList ofImport(const BackupImport &outcome)
     return said;
 }
 
+QString ofExportReading(const ExportReading &reading)
+{
+    using Outcome = ExportReading::Outcome;
+    switch (reading.outcome) {
+    case Outcome::Accounts:
+        return reading.accounts.empty()
+                   ? text(QT_TRANSLATE_NOOP("Notices", "This file holds no accounts"))
+                   : QString();
+    case Outcome::NotExport:
+        return text(QT_TRANSLATE_NOOP("Notices", "This file is not an export we can read"));
+    case Outcome::Damaged:
+        return reading.format.isEmpty()
+                   ? text(QT_TRANSLATE_NOOP("Notices", "This file is damaged or incomplete"))
+                   : text(QT_TRANSLATE_NOOP("Notices", "This %1 file is damaged or incomplete"))
+                         .arg(reading.format);
+    case Outcome::NeedsPassword:
+        return {};
+    case Outcome::WrongPassword:
+        return wrongPassword();
+    case Outcome::TooCostly:
+        return text(QT_TRANSLATE_NOOP("Notices", "This file's encryption asks for more memory or "
+                                                 "time than is safe: it was not opened"));
+    case Outcome::TooMany:
+        return text(QT_TRANSLATE_NOOP("Notices",
+                                      "This file holds more than %1 accounts: it was not read"))
+            .arg(QStringLiteral("10,000"));
+    case Outcome::TooLarge:
+        return text(
+            QT_TRANSLATE_NOOP("Notices", "This file is larger than 16 MiB: it was not read"));
+    case Outcome::NotRegular:
+        return text(QT_TRANSLATE_NOOP("Notices", "This is not a regular file: it was not read"));
+    case Outcome::Unreadable:
+        return text(QT_TRANSLATE_NOOP("Notices", "The file cannot be read"));
+    }
+    return {};
+}
+
+QString wrongPassword()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "Wrong password"));
+}
+
+QString alreadyAdded()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "Already added"));
+}
+
 QString ofUpload(CloudBackup::Upload upload)
 {
     switch (upload) {

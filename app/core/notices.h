@@ -2,6 +2,7 @@
 
 #include "backup_file.h"
 #include "cloud_backup.h"
+#include "export_reading.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,12 @@ namespace notices {
 [[nodiscard]] QString ofAddingAll(AddOutcome outcome);
 // Reading a backup: whether it opened, then how the import ended.
 [[nodiscard]] QStringList ofImport(const BackupImport &outcome);
+// Reading another app's export file, when it gave no list to pick from and asks no password.
+[[nodiscard]] QString ofExportReading(const ExportReading &reading);
+// The password an encrypted export asked for did not open it.
+[[nodiscard]] QString wrongPassword();
+// Every account of a single link or code is stored already.
+[[nodiscard]] QString alreadyAdded();
 // The cloud export; nothing when nothing was sent.
 [[nodiscard]] QString ofUpload(CloudBackup::Upload upload);
 

@@ -1,5 +1,6 @@
 #include "already_added.h"
 
+#include "otp_label.h"
 #include "secret_rule.h"
 
 #include <QSet>
@@ -12,7 +13,8 @@ std::optional<AccountKey> AccountKey::of(const QString &secret, const QString &i
     auto cleaned = cleanSecret(secret);
     if (!cleaned)
         return std::nullopt;
-    return AccountKey{cleaned->toUpper(), issuer, account};
+    // A name typed with a space around it is the same name read from a file.
+    return AccountKey{cleaned->toUpper(), plainText(issuer), plainText(account)};
 }
 
 void markAlreadyAdded(std::vector<OtpAccount> &accounts, const std::vector<AccountKey> &stored)

@@ -9,7 +9,8 @@
 
 namespace tarnel {
 
-// What makes two accounts one: the secret as the code rule reads it, the issuer and the account.
+// What makes two accounts one: the secret as the code rule reads it, the issuer and the account
+// as plain text.
 struct AccountKey
 {
     QString secret; // upper-cased, cleaned

@@ -10,7 +10,7 @@ void QrAccountList::setAccounts(std::vector<OtpAccount> accounts)
     _rows.clear();
     _rows.reserve(accounts.size());
     for (OtpAccount &account : accounts) {
-        const bool storable = account.refusal == OtpAccount::Refusal::None;
+        const bool storable = account.storable();
         _rows.push_back({std::move(account), storable});
     }
     endResetModel();
@@ -38,13 +38,33 @@ int QrAccountList::chosenCount() const
         std::count_if(_rows.cbegin(), _rows.cend(), [](const Row &row) { return row.chosen; }));
 }
 
+int QrAccountList::storableCount() const
+{
+    return static_cast<int>(std::count_if(_rows.cbegin(), _rows.cend(),
+                                          [](const Row &row) { return row.account.storable(); }));
+}
+
+void QrAccountList::setAllChosen(bool chosen)
+{
+    bool changed = false;
+    for (Row &row : _rows) {
+        const bool value = chosen && row.account.storable();
+        changed = changed || row.chosen != value;
+        row.chosen = value;
+    }
+    if (!changed || _rows.empty())
+        return;
+    emit dataChanged(index(0), index(rowCount() - 1), {ChosenRole});
+    emit chosenCountChanged();
+}
+
 void QrAccountList::setChosen(int row, bool chosen)
 {
     if (row < 0 || row >= rowCount())
         return;
     Row &entry = _rows[static_cast<std::size_t>(row)];
     // A refused account stays out whatever the view asks.
-    const bool value = chosen && entry.account.refusal == OtpAccount::Refusal::None;
+    const bool value = chosen && entry.account.storable();
     if (entry.chosen == value)
         return;
     entry.chosen = value;
@@ -69,7 +89,7 @@ QVariant QrAccountList::data(const QModelIndex &index, int role) const
     case AccountRole:
         return row.account.account;
     case StorableRole:
-        return row.account.refusal == OtpAccount::Refusal::None;
+        return row.account.storable();
     case ReasonRole:
         return refusalNotice(row.account);
     case ChosenRole:

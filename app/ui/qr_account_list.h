@@ -16,6 +16,7 @@ class QrAccountList : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("The accounts of a QR reading")
     Q_PROPERTY(int chosenCount READ chosenCount NOTIFY chosenCountChanged)
+    Q_PROPERTY(int storableCount READ storableCount NOTIFY chosenCountChanged)
 
 public:
     enum Role { IssuerRole = Qt::UserRole + 1, AccountRole, StorableRole, ReasonRole, ChosenRole };
@@ -26,8 +27,11 @@ public:
     void clear();
     [[nodiscard]] std::vector<OtpAccount> chosenAccounts() const;
     [[nodiscard]] int chosenCount() const;
+    [[nodiscard]] int storableCount() const;
 
     Q_INVOKABLE void setChosen(int row, bool chosen);
+    // Every storable row, or none.
+    Q_INVOKABLE void setAllChosen(bool chosen);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

@@ -1,10 +1,12 @@
 #include "qr_import_qml.h"
 
 #include "app_context.h"
+#include "export_file.h"
 #include "notices.h"
 #include "otp_link.h"
 #include "qml_context.h"
 #include "qr_image.h"
+#include "wipe.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,12 +23,19 @@ QrImportQml::QrImportQml(QObject *parent) : ContextElement(parent)
         if (_reading.future().resultCount() > 0)
             present(_reading.result());
     });
+    connect(&_exportReading, &QFutureWatcher<ExportReading>::finished, this, [this] {
+        // Told before busy ends, so that a password dialog knows whether to stay.
+        if (_exportReading.future().resultCount() > 0)
+            presentExport(_exportReading.result());
+        setBusy(false);
+    });
 }
 
 QrImportQml::~QrImportQml()
 {
     // A reading still running finishes on its own; its result is dropped with the watcher.
     _reading.disconnect(this);
+    _exportReading.disconnect(this);
     bringWindowBack();
 }
 
@@ -91,16 +100,20 @@ void QrImportQml::paste()
 
 QVariantMap QrImportQml::linkFields(const QString &text)
 {
-    const std::optional<OtpAccount> link = parseOtpLink(text.trimmed());
+    std::optional<OtpAccount> link = parseOtpLink(text.trimmed());
     if (!link)
         return {};
-    if (link->refusal != OtpAccount::Refusal::None) {
-        notify(refusalNotice(*link));
+    std::vector<OtpAccount> found{std::move(*link)};
+    if (_context != nullptr)
+        _context->accountService().markAlreadyAdded(found);
+    const OtpAccount &account = found.front();
+    if (!account.storable()) {
+        notify(refusalNotice(account));
         return {};
     }
-    return {{QStringLiteral("secret"), link->secret},
-            {QStringLiteral("issuer"), link->issuer},
-            {QStringLiteral("account"), link->account}};
+    return {{QStringLiteral("secret"), account.secret},
+            {QStringLiteral("issuer"), account.issuer},
+            {QStringLiteral("account"), account.account}};
 }
 
 bool QrImportQml::addChosen()
@@ -111,6 +124,66 @@ bool QrImportQml::addChosen()
     notify(notices::ofAddingAll(outcome));
     _found.clear();
     return outcome == AddOutcome::Added;
+}
+
+void QrImportQml::openExport(const QUrl &file)
+{
+    if (_busy)
+        return;
+    if (!file.isLocalFile()) {
+        notify(notices::ofExportReading({ExportReading::Outcome::Unreadable, {}, {}}));
+        return;
+    }
+    _exportPath = file.toLocalFile();
+    readExport(nullptr);
+}
+
+void QrImportQml::unlockExport(const QString &password)
+{
+    if (_busy || _exportPath.isEmpty())
+        return;
+    QByteArray utf8 = password.toUtf8();
+    readExport(&utf8);
+    wipe(utf8);
+}
+
+void QrImportQml::cancelExport()
+{
+    _exportPath.clear();
+}
+
+void QrImportQml::readExport(const QByteArray *password)
+{
+    setBusy(true);
+    // The job owns its copy of the password and wipes it when done, whether or not anyone still
+    // waits for the result.
+    auto secret = std::make_shared<std::optional<QByteArray>>();
+    if (password != nullptr)
+        secret->emplace(*password);
+    _exportReading.setFuture(QtConcurrent::run([path = _exportPath, secret] {
+        ExportReading reading = readExportFile(path, secret->has_value() ? &**secret : nullptr);
+        if (secret->has_value())
+            wipe(**secret);
+        return reading;
+    }));
+}
+
+void QrImportQml::presentExport(ExportReading reading)
+{
+    using Outcome = ExportReading::Outcome;
+    if (reading.outcome == Outcome::NeedsPassword || reading.outcome == Outcome::WrongPassword) {
+        emit passwordNeeded(reading.format, reading.outcome == Outcome::WrongPassword);
+        return;
+    }
+    _exportPath.clear();
+    if (reading.outcome != Outcome::Accounts || reading.accounts.empty()) {
+        notify(notices::ofExportReading(reading));
+        return;
+    }
+    if (_context != nullptr)
+        _context->accountService().markAlreadyAdded(reading.accounts);
+    _found.setAccounts(std::move(reading.accounts));
+    emit listFound();
 }
 
 void QrImportQml::onCaptured(const std::optional<QList<QImage>> &screens, bool cancelled)
@@ -139,8 +212,10 @@ void QrImportQml::read(std::function<QrFindings()> work)
     _reading.setFuture(QtConcurrent::run(std::move(work)));
 }
 
-void QrImportQml::present(const QrFindings &findings)
+void QrImportQml::present(QrFindings findings)
 {
+    if (_context != nullptr)
+        _context->accountService().markAlreadyAdded(findings.accounts);
     switch (findings.kind) {
     case QrFindings::Kind::Unreadable:
         notify(tr("The image cannot be read"));
@@ -153,14 +228,14 @@ void QrImportQml::present(const QrFindings &findings)
         return;
     case QrFindings::Kind::Single: {
         const OtpAccount &account = findings.accounts.front();
-        if (account.refusal != OtpAccount::Refusal::None)
+        if (!account.storable())
             notify(refusalNotice(account));
         else
             emit accountFound(account.secret, account.issuer, account.account);
         return;
     }
     case QrFindings::Kind::List:
-        _found.setAccounts(findings.accounts);
+        _found.setAccounts(std::move(findings.accounts));
         emit listFound();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export_reading.h"
 #include "qml_context.h"
 #include "qr_account_list.h"
 #include "qr_findings.h"
@@ -19,9 +20,10 @@ namespace tarnel {
 class AppContext;
 
 // Accounts in without typing, for the home screen: QR codes on the screen, in an image file or
-// on the clipboard, and "otpauth://" links. One account opens the add dialog filled in; several,
-// or a phone's export, a list to pick from. Reading runs off the UI thread; what it finds is
-// told by notices and signals.
+// on the clipboard, "otpauth://" links, and other apps' export files. One account opens the add
+// dialog filled in; several, or an export, a list to pick from, where what is stored already is
+// refused as such. Reading and key derivation run off the UI thread; what they find is told by
+// notices and signals.
 class QrImportQml : public tarnel::ContextElement
 {
     Q_OBJECT
@@ -51,21 +53,36 @@ public:
     // every one is on disk.
     Q_INVOKABLE bool addChosen();
 
+    // Another app's export file, recognised by its content; an encrypted one asks for its
+    // password through passwordNeeded().
+    Q_INVOKABLE void openExport(const QUrl &file);
+    // Reads the export that asked for a password again, with this one.
+    Q_INVOKABLE void unlockExport(const QString &password);
+    // The user gave up on the export that asked for a password.
+    Q_INVOKABLE void cancelExport();
+
 signals:
     void accountFound(const QString &secret, const QString &issuer, const QString &account);
     void listFound();
     void busyChanged();
+    // The export `format` is encrypted; `wrong` when the password given last did not open it.
+    void passwordNeeded(const QString &format, bool wrong);
 
 private:
     void onCaptured(const std::optional<QList<QImage>> &screens, bool cancelled);
     void setBusy(bool busy);
     void read(std::function<QrFindings()> work);
-    void present(const QrFindings &findings);
+    void present(QrFindings findings);
+    void readExport(const QByteArray *password);
+    void presentExport(ExportReading reading);
     void bringWindowBack();
     void notify(const QString &text) const;
 
     QrAccountList _found;
     QFutureWatcher<QrFindings> _reading;
+    QFutureWatcher<ExportReading> _exportReading;
+    // The export file that waits for its password.
+    QString _exportPath;
     QPointer<QWindow> _hiddenWindow;
     bool _busy = false;
 };

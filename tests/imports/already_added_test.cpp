@@ -19,9 +19,9 @@ OtpAccount storable(const QString &secret, const QString &issuer, const QString 
 TEST(AlreadyAdded, EqualsOfStoredOnesAndOfEarlierOnesAreRefused)
 {
     const std::vector<AccountKey> stored = {
-        *AccountKey::of(u"jbsw y3dp-ehpk 3pxp=="_s, u"Shop"_s, u"alice"_s)};
+        *AccountKey::of(u"jbsw y3dp-ehpk 3pxp=="_s, u" Shop "_s, u"alice"_s)};
     std::vector<OtpAccount> accounts = {
-        storable(u"JBSWY3DPEHPK3PXP"_s, u"Shop"_s, u"alice"_s),  // stored, other spelling
+        storable(u"JBSWY3DPEHPK3PXP"_s, u"Shop"_s, u"alice"_s),  // stored, spelled otherwise
         storable(u"JBSWY3DPEHPK3PXP"_s, u"Shop"_s, u"alice2"_s), // another name
         storable(u"GEZDGNBVGY3TQOJQ"_s, u"Bank"_s, u"bob"_s),
         storable(u"gezdgnbvgy3tqojq"_s, u"Bank"_s, u"bob"_s), // earlier in the list

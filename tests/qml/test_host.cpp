@@ -211,6 +211,11 @@ QUrl TestHost::writeTextFile(const QString &name, const QString &content) const
     return QUrl::fromLocalFile(path);
 }
 
+QUrl TestHost::exportFixture(const QString &name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(TARNEL_EXPORT_FIXTURES "/") + name);
+}
+
 int TestHost::startListener()
 {
     if (_listener == nullptr) {

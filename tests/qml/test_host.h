@@ -72,6 +72,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QUrl writeQrImage(const QString &text, const QString &name) const;
     // Writes bytes that are no picture; returns the file's URL.
     Q_INVOKABLE [[nodiscard]] QUrl writeTextFile(const QString &name, const QString &content) const;
+    // One of the export files of other apps that tests/imports/fixtures holds.
+    Q_INVOKABLE [[nodiscard]] static QUrl exportFixture(const QString &name);
 
     // A listener on loopback that counts the connections made to it; returns its port.
     Q_INVOKABLE int startListener();

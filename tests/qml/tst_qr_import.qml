@@ -72,7 +72,7 @@ TestCase {
         for (let i = 0; i < menu.count; ++i)
             texts.push(menu.itemAt(i).text)
         compare(texts, ["Add to manual", "Scan QR using camera", "Scan QR code on screen",
-                        "Open QR image…", "Paste QR or link"])
+                        "Open QR image…", "Paste QR or link", "Import from another app…"])
         menu.close()
     }
 

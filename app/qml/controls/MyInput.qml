@@ -73,6 +73,7 @@ Item {
         selectedTextColor: Theme.current.onSecondary
         selectionColor: Theme.current.secondary
         Accessible.name: root.accessibleName
+        Accessible.description: root.errorText
         // The control sets this flag whenever accessibility starts or the echo mode changes, and a
         // flagged field answers an empty name. Readers still get a password field: that role
         // comes from the echo mode itself.

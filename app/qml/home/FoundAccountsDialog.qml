@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import App
 
-// The accounts that QR codes or a phone's export hold, each with a check box; those that cannot
-// be stored are greyed with the reason.
+// The accounts that QR codes or an export hold, each with a check box; those that cannot be
+// stored are greyed with the reason.
 Dialog {
     id: root
 
@@ -61,7 +61,9 @@ Dialog {
             highlighted: ListView.isCurrentItem && list.activeFocus
             // Drawn by the content below; the style places the box at the right edge only for
             // a delegate with a text.
-            text: issuer !== "" && account !== "" ? issuer + ", " + account : issuer + account
+            text: issuer !== "" && account !== "" ? issuer + ", " + account
+                : issuer !== "" || account !== "" ? issuer + account
+                : qsTr("Account without a name")
             onToggled: root.accounts.setChosen(index, checked)
             Accessible.name: text
             Accessible.description: reason
@@ -72,7 +74,7 @@ Dialog {
                 Text {
                     width: parent.width - parent.rightPadding
                     textFormat: Text.PlainText
-                    text: row.issuer
+                    text: row.issuer !== "" || row.account !== "" ? row.issuer : row.text
                     visible: text !== ""
                     elide: Text.ElideRight
                     font.pixelSize: 14
@@ -101,6 +103,31 @@ Dialog {
         }
     }
 
+    header: Column {
+        DialogTitle {
+            width: root.width
+            text: root.title
+        }
+        Row {
+            visible: root.accounts.storableCount > 1
+            leftPadding: 16
+            spacing: 8
+
+            MyButton {
+                objectName: "selectAllButton"
+                text: qsTr("Select all")
+                enabled: root.accounts.chosenCount < root.accounts.storableCount
+                onPressed: root.accounts.setAllChosen(true)
+            }
+            MyButton {
+                objectName: "selectNoneButton"
+                text: qsTr("Select none")
+                enabled: root.accounts.chosenCount > 0
+                onPressed: root.accounts.setAllChosen(false)
+            }
+        }
+    }
+
     footer: Row {
         layoutDirection: Qt.RightToLeft
         spacing: 8
@@ -109,7 +136,9 @@ Dialog {
 
         MyButton {
             objectName: "addChosenButton"
-            text: qsTr("Add")
+            text: root.accounts.chosenCount === 1 ? qsTr("Add 1 account")
+                : root.accounts.chosenCount > 1 ? qsTr("Add %1 accounts").arg(root.accounts.chosenCount)
+                : qsTr("Add")
             accent: true
             enabled: root.accounts.chosenCount > 0
             onPressed: {

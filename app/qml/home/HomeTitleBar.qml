@@ -20,6 +20,7 @@ Item {
     signal addScreenScan()
     signal addImageFile()
     signal addPaste()
+    signal addExportFile()
 
     implicitHeight: 52
 
@@ -154,6 +155,12 @@ Item {
                     glyph: Icons.contentPaste
                     text: qsTr("Paste QR or link")
                     onTriggered: root.addPaste()
+                }
+                IconMenuItem {
+                    objectName: "exportFile"
+                    glyph: Icons.moveToInbox
+                    text: qsTr("Import from another app…")
+                    onTriggered: root.addExportFile()
                 }
             }
         }

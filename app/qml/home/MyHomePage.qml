@@ -65,7 +65,8 @@ Item {
     }
 
     // While the page is on view and no dialog is open.
-    readonly property bool takesShortcuts: root.visible && !addDialog.opened && !foundDialog.opened
+    readonly property bool takesShortcuts: root.visible && !addDialog.opened && !foundDialog.opened &&
+                                           !passwordDialog.opened
     Shortcut {
         sequence: "Ctrl+F"
         enabled: root.takesShortcuts && !root.searchMode
@@ -101,7 +102,16 @@ Item {
     QrImport {
         id: qrImport
         onAccountFound: (secret, issuer, account) => addDialog.openFilled(secret, issuer, account)
-        onListFound: foundDialog.open()
+        onListFound: {
+            passwordDialog.close()
+            foundDialog.open()
+        }
+        onPasswordNeeded: (format, wrong) => passwordDialog.ask(format, wrong)
+        onBusyChanged: {
+            // A reading that ended without a list (a notice said why) closes the password step.
+            if (!busy && passwordDialog.opened && !passwordDialog.asking)
+                passwordDialog.close()
+        }
     }
     TextController {
         id: searchController
@@ -131,6 +141,7 @@ Item {
         onAddScreenScan: qrImport.scanScreen(root.Window.window)
         onAddImageFile: imageDialog.open()
         onAddPaste: qrImport.paste()
+        onAddExportFile: exportDialog.open()
     }
 
     Text {
@@ -227,6 +238,31 @@ Item {
         }
     }
 
+    // A file dropped on the window is read as an export of another app.
+    DropArea {
+        objectName: "exportDrop"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            if (drop.hasUrls && drop.urls.length > 0) {
+                drop.accept(Qt.CopyAction)
+                qrImport.openExport(drop.urls[0])
+            }
+        }
+    }
+
+    ExportPasswordDialog {
+        id: passwordDialog
+        objectName: "passwordDialog"
+        parent: Overlay.overlay
+        busy: qrImport.busy
+        onOpenPressed: password => {
+            passwordDialog.asking = false
+            qrImport.unlockExport(password)
+        }
+        onCancelled: qrImport.cancelExport()
+    }
+
     FoundAccountsDialog {
         id: foundDialog
         objectName: "foundDialog"
@@ -253,6 +289,17 @@ Item {
         onAccepted: {
             root.bringWindowBack()
             qrImport.openImage(selectedFile)
+        }
+        onRejected: root.bringWindowBack()
+    }
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+        title: qsTr("Import from another app")
+        nameFilters: [qsTr("All files (*)")]
+        onAccepted: {
+            root.bringWindowBack()
+            qrImport.openExport(selectedFile)
         }
         onRejected: root.bringWindowBack()
     }

@@ -26,6 +26,7 @@ QtObject {
     readonly property string screenshotMonitor: "\uec08"
     readonly property string image: "\ue3f4"
     readonly property string contentPaste: "\ue14f"
+    readonly property string moveToInbox: "\ue168"
     readonly property string cancel: "\ue5c9"
     readonly property string bin: "\ue872"
     readonly property string accountBox: "\ue851"
