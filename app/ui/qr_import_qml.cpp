@@ -120,7 +120,11 @@ bool QrImportQml::addChosen()
 {
     if (_context == nullptr)
         return false;
-    const AddOutcome outcome = _context->accountService().addAll(_found.chosenAccounts());
+    AccountService &service = _context->accountService();
+    // One added by hand while the list was open is not added twice.
+    std::vector<OtpAccount> chosen = _found.chosenAccounts();
+    service.markAlreadyAdded(chosen);
+    const AddOutcome outcome = service.addAll(chosen);
     notify(notices::ofAddingAll(outcome));
     _found.clear();
     return outcome == AddOutcome::Added;

@@ -3,8 +3,8 @@ import App
 import TestSupport
 import Looks
 
-// The home screen with a dozen well-known brands, then the add dialog and the accounts of an
-// export.
+// The home screen with a dozen well-known brands, then the add dialog, the accounts of a phone's
+// export and of another app's export file, and the password an encrypted one asks for.
 MyApp {
     id: app
 
@@ -33,6 +33,8 @@ MyApp {
         { name: "home-add", enter: () => {
             app.find(app.stack.currentItem, "addMenu").close()
             app.stack.currentItem.addDialog.open()
+            // Stored before the export below lists it again.
+            app.stack.currentItem.home.add("JBSWY3DPEHPK3PXP", "Example", "alice@example.com")
         } },
         { name: "home-found-accounts", enter: () => {
             app.stack.currentItem.addDialog.close()
@@ -41,6 +43,18 @@ MyApp {
             clip.selectAll()
             clip.copy()
             app.stack.currentItem.qrImport.paste()
+        } },
+        { name: "home-export-list", enter: () => {
+            app.find(app.stack.currentItem, "foundDialog").close()
+            app.stack.currentItem.qrImport.openExport(Qt.resolvedUrl("../imports/fixtures/links.txt"))
+        } },
+        { name: "home-export-password", enter: () => {
+            app.find(app.stack.currentItem, "foundDialog").close()
+            app.stack.currentItem.qrImport.openExport(
+                Qt.resolvedUrl("../imports/fixtures/aegis-encrypted.json"))
+        } },
+        { name: "home-export-password-wrong", enter: () => {
+            app.stack.currentItem.qrImport.unlockExport("not the password")
         } },
     ]
 
