@@ -140,6 +140,19 @@ QString alreadyAdded()
     return text(QT_TRANSLATE_NOOP("Notices", "Already added"));
 }
 
+QString ofBioOpening(Bio::Opening opening)
+{
+    switch (opening) {
+    case Bio::Opening::Unsupported:
+        return text(
+            QT_TRANSLATE_NOOP("Notices", "Unable to use authenticate. Unable to get storage."));
+    case Bio::Opening::Opened:
+    case Bio::Opening::Unanswered:
+        break;
+    }
+    return {};
+}
+
 QString ofUpload(CloudBackup::Upload upload)
 {
     switch (upload) {

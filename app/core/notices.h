@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup_file.h"
+#include "bio.h"
 #include "cloud_backup.h"
 #include "export_reading.h"
 
@@ -37,6 +38,8 @@ namespace notices {
 [[nodiscard]] QString wrongPassword();
 // Every account of a single link or code is stored already.
 [[nodiscard]] QString alreadyAdded();
+// Opening the fingerprint copy: only a machine that offers no check hears of it.
+[[nodiscard]] QString ofBioOpening(Bio::Opening opening);
 // The cloud export; nothing when nothing was sent.
 [[nodiscard]] QString ofUpload(CloudBackup::Upload upload);
 

@@ -2,7 +2,6 @@
 
 #include "biometric_check.h"
 #include "clock.h"
-#include "notifier.h"
 #include "pin_settings.h"
 #include "secure_storage.h"
 
@@ -11,10 +10,9 @@
 
 namespace tarnel {
 
-Bio::Bio(QString name, SecureStorage &storage, BiometricCheck &check, Notifier &notifier,
-         KeyValueStore &settings, const Clock &clock)
-    : _name(std::move(name)), _storage(storage), _check(check), _notifier(notifier),
-      _settings(settings), _clock(clock)
+Bio::Bio(QString name, SecureStorage &storage, BiometricCheck &check, KeyValueStore &settings,
+         const Clock &clock)
+    : _name(std::move(name)), _storage(storage), _check(check), _settings(settings), _clock(clock)
 {}
 
 Bio::~Bio()
@@ -23,18 +21,19 @@ Bio::~Bio()
     cancelRead();
 }
 
-void Bio::init(std::function<void()> done)
+void Bio::init(std::function<void(Opening)> done)
 {
     _check.canAuthenticate([this, alive = _alive, done = std::move(done)](auto answer) {
         if (!*alive)
             return;
-        if (answer == CanAuthenticate::Unsupported)
-            _notifier.alert(QCoreApplication::translate(
-                "Bio", "Unable to use authenticate. Unable to get storage."));
-        // An answer outside the known ones ends quietly; every other one opens the entry.
-        _open = answer.has_value() && *answer != CanAuthenticate::Unsupported;
+        Opening opening = Opening::Opened;
+        if (!answer)
+            opening = Opening::Unanswered;
+        else if (*answer == CanAuthenticate::Unsupported)
+            opening = Opening::Unsupported;
+        _open = opening == Opening::Opened;
         if (done)
-            done();
+            done(opening);
     });
 }
 

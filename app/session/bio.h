@@ -10,7 +10,6 @@ namespace tarnel {
 class BiometricCheck;
 class Clock;
 class KeyValueStore;
-class Notifier;
 class SecureStorage;
 enum class CanAuthenticate;
 enum class Verification;
@@ -27,15 +26,19 @@ public:
     // Within this time of a confirmed check, the entry is used without asking a finger again.
     static constexpr qint64 kValidityMicros = 5'000'000;
 
-    Bio(QString name, SecureStorage &storage, BiometricCheck &check, Notifier &notifier,
-        KeyValueStore &settings, const Clock &clock);
+    // How opening the entry went: the machine offers a check, offers none, or gave an answer
+    // outside the known ones.
+    enum class Opening { Opened, Unsupported, Unanswered };
+
+    Bio(QString name, SecureStorage &storage, BiometricCheck &check, KeyValueStore &settings,
+        const Clock &clock);
     ~Bio();
     Bio(const Bio &) = delete;
     Bio &operator=(const Bio &) = delete;
 
-    // Checks what the machine offers, then opens the entry; an unsupported machine gets the
-    // alert and stays closed.
-    void init(std::function<void()> done = {});
+    // Checks what the machine offers, then opens the entry unless it offers nothing; `done`
+    // hears how that went.
+    void init(std::function<void(Opening)> done = {});
     // Stores the PIN and sets "boolbio"; a cancelled or failed check stores nothing.
     void write(const QString &pin, std::function<void(bool stored)> done = {});
     // The stored PIN; the empty text when the entry is closed or empty or the user cancelled;
@@ -55,7 +58,6 @@ private:
     QString _name;
     SecureStorage &_storage;
     BiometricCheck &_check;
-    Notifier &_notifier;
     KeyValueStore &_settings;
     const Clock &_clock;
     bool _open = false;

@@ -7,6 +7,7 @@
 #include "qml_context.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace tarnel {
 
@@ -28,14 +29,20 @@ void PinScreenQml::classBegin()
     connect(&_context->settings(), &KeyValueStore::changed, this, &PinScreenQml::settingsChanged);
     const PlatformServices &services = _context->services();
     _bio = std::make_shared<Bio>(QLatin1String(Bio::kDefaultName), *services.secureStorage,
-                                 *services.biometrics, *services.notifier, _context->settings(),
-                                 *services.clock);
+                                 *services.biometrics, _context->settings(), *services.clock);
 }
 
 void PinScreenQml::componentComplete()
 {
-    if (_bio)
-        _bio->init();
+    if (!_bio)
+        return;
+    // The answer can come after this screen is gone, while a registration's write keeps the
+    // entry.
+    _bio->init([notifier = std::weak_ptr(_context->services().notifier)](Bio::Opening opening) {
+        const QString alert = notices::ofBioOpening(opening);
+        if (const auto shown = notifier.lock(); shown && !alert.isEmpty())
+            shown->alert(alert);
+    });
 }
 
 bool PinScreenQml::ready() const

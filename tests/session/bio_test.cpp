@@ -1,6 +1,7 @@
 #include "bio.h"
 #include "fake_biometric_check.h"
 #include "fake_secure_storage.h"
+#include "notices.h"
 #include "pin_settings.h"
 #include "support/context_fixture.h"
 
@@ -11,7 +12,7 @@ using namespace tarnel::test;
 
 namespace {
 
-const QString kAlert = QStringLiteral("alert: Unable to use authenticate. Unable to get storage.");
+const QString kUnsupported = QStringLiteral("Unable to use authenticate. Unable to get storage.");
 
 class BioTest : public ContextTest
 {
@@ -39,37 +40,36 @@ protected:
     FakeSecureStorage storage;
     FakeBiometricCheck check;
     PinSettings settings{context.settings()};
-    Bio bio{QLatin1String(Bio::kDefaultName),
-            storage,
-            check,
-            *fakes.notifier,
-            context.settings(),
-            *fakes.clock};
+    Bio bio{QLatin1String(Bio::kDefaultName), storage, check, context.settings(), *fakes.clock};
 };
 
 } // namespace
 
+// Only a machine that offers no check is told, in these words (tests/ui/pin_screen_test.cpp
+// shows them as the red alert).
 TEST_F(BioTest, EveryKnownAnswerButUnsupportedOpensTheEntry)
 {
-    const std::pair<std::optional<CanAuthenticate>, bool> cases[] = {
-        {CanAuthenticate::Success, true},
-        {CanAuthenticate::StatusUndetermined, true},
-        {CanAuthenticate::HardwareUnavailable, true},
-        {CanAuthenticate::NoBiometricsEnrolled, true},
-        {CanAuthenticate::NoHardware, true},
-        {CanAuthenticate::NoPasscodeSet, true},
-        {CanAuthenticate::Unsupported, false},
-        {std::nullopt, false},
+    using enum Bio::Opening;
+    const std::tuple<std::optional<CanAuthenticate>, bool, Bio::Opening> cases[] = {
+        {CanAuthenticate::Success, true, Opened},
+        {CanAuthenticate::StatusUndetermined, true, Opened},
+        {CanAuthenticate::HardwareUnavailable, true, Opened},
+        {CanAuthenticate::NoBiometricsEnrolled, true, Opened},
+        {CanAuthenticate::NoHardware, true, Opened},
+        {CanAuthenticate::NoPasscodeSet, true, Opened},
+        {CanAuthenticate::Unsupported, false, Unsupported},
+        {std::nullopt, false, Unanswered},
     };
-    for (const auto &[answer, opens] : cases) {
-        fakes.notifier->notices.clear();
-        Bio fresh(QLatin1String(Bio::kDefaultName), storage, check, *fakes.notifier,
-                  context.settings(), *fakes.clock);
+    for (const auto &[answer, opens, opening] : cases) {
+        Bio fresh(QLatin1String(Bio::kDefaultName), storage, check, context.settings(),
+                  *fakes.clock);
         check.answer = answer;
-        fresh.init();
+        std::optional<Bio::Opening> heard;
+        fresh.init([&](Bio::Opening given) { heard = given; });
         EXPECT_EQ(fresh.isOpen(), opens);
-        EXPECT_EQ(fakes.notifier->notices,
-                  answer == CanAuthenticate::Unsupported ? QStringList{kAlert} : QStringList());
+        EXPECT_EQ(heard, opening);
+        EXPECT_EQ(notices::ofBioOpening(opening),
+                  answer == CanAuthenticate::Unsupported ? kUnsupported : QString());
     }
 }
 
@@ -105,8 +105,7 @@ TEST_F(BioTest, NothingIsStoredUnlessTheUserConfirms)
     }
 
     // A closed entry stores nothing either, and reads the empty text.
-    Bio closed(QLatin1String(Bio::kDefaultName), storage, check, *fakes.notifier,
-               context.settings(), *fakes.clock);
+    Bio closed(QLatin1String(Bio::kDefaultName), storage, check, context.settings(), *fakes.clock);
     closed.write(QStringLiteral("1234"));
     EXPECT_TRUE(storage.entries.isEmpty());
     EXPECT_FALSE(settings.biometricsEnabled());
@@ -156,8 +155,8 @@ TEST_F(BioTest, CancelReadEndsOnlyAWaitingRead)
         check.results = {std::nullopt};
         bool answered = false;
         {
-            Bio screen(QLatin1String(Bio::kDefaultName), storage, check, *fakes.notifier,
-                       context.settings(), *fakes.clock);
+            Bio screen(QLatin1String(Bio::kDefaultName), storage, check, context.settings(),
+                       *fakes.clock);
             screen.init();
             screen.read([&](const std::optional<QString> &) { answered = true; });
             ASSERT_TRUE(check.waiting()) << name;
