@@ -107,15 +107,12 @@ std::optional<PasswordSlot> passwordSlotOf(const json &slot)
     std::optional<GcmParams> params = gcmParamsOf(*keyParams);
     std::optional<QByteArray> key = hexBytes(textAt(slot, "key"));
     std::optional<QByteArray> salt = hexBytes(textAt(slot, "salt"));
-    const std::optional<int> n = intAt(slot, "n");
-    const std::optional<int> r = intAt(slot, "r");
-    const std::optional<int> p = intAt(slot, "p");
-    if (!params || !key || key->size() != kAesKeyBytes || !salt || !n || !r || !p || *n < 0 ||
-        *r < 0 || *p < 0)
+    const std::optional<std::uint64_t> n = countAt(slot, "n");
+    const std::optional<std::uint64_t> r = countAt(slot, "r");
+    const std::optional<std::uint64_t> p = countAt(slot, "p");
+    if (!params || !key || key->size() != kAesKeyBytes || !salt || !n || !r || !p)
         return std::nullopt;
-    return PasswordSlot{std::move(*key), std::move(*params),
-                        ScryptParams{static_cast<std::uint64_t>(*n), static_cast<std::uint64_t>(*r),
-                                     static_cast<std::uint64_t>(*p)},
+    return PasswordSlot{std::move(*key), std::move(*params), ScryptParams{*n, *r, *p},
                         std::move(*salt)};
 }
 

@@ -46,6 +46,21 @@ std::optional<int> intOr(const nlohmann::json &object, const char *key, int fall
     return intAt(object, key);
 }
 
+std::optional<std::uint64_t> countAt(const nlohmann::json &object, const char *key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_integer())
+        return std::nullopt;
+    if (found->is_number_unsigned())
+        return found->get<std::uint64_t>();
+    const auto value = found->get<std::int64_t>();
+    if (value < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(value);
+}
+
 std::optional<QByteArray> hexBytes(QStringView text)
 {
     if (text.size() % 2 != 0)

@@ -17,6 +17,9 @@ namespace tarnel::exports {
 // anything else, which a reader takes for a damaged file rather than guess a digit count.
 [[nodiscard]] std::optional<int> intOr(const nlohmann::json &object, const char *key, int fallback);
 
+// The member's count (a whole number from 0 up); nothing when it is missing or anything else.
+[[nodiscard]] std::optional<std::uint64_t> countAt(const nlohmann::json &object, const char *key);
+
 // Hexadecimal of either case; nothing for an odd length or any other character.
 [[nodiscard]] std::optional<QByteArray> hexBytes(QStringView text);
 // Padded Base64; line breaks and spaces between its characters are ignored.

@@ -135,3 +135,278 @@ TEST(VaultExports, FixturesReadIntoTheirRows)
             EXPECT_TRUE(reading.accounts.empty());
     }
 }
+
+namespace {
+
+using Json = nlohmann::json;
+
+QByteArray editedJson(const char *file, const std::function<void(Json &)> &edit)
+{
+    Json document = Json::parse(exportFixture(file).toStdString());
+    edit(document);
+    return QByteArray::fromStdString(document.dump());
+}
+
+QByteArray editedBytes(const char *file, const std::function<void(QByteArray &)> &edit)
+{
+    QByteArray bytes = exportFixture(file);
+    edit(bytes);
+    return bytes;
+}
+
+Json &aegisPasswordSlot(Json &vault)
+{
+    return vault["header"]["slots"][1];
+}
+
+QByteArray aegisWithScrypt(std::int64_t n, std::int64_t r, std::int64_t p)
+{
+    return editedJson("aegis-encrypted.json", [=](Json &vault) {
+        Json &slot = aegisPasswordSlot(vault);
+        slot["n"] = n;
+        slot["r"] = r;
+        slot["p"] = p;
+    });
+}
+
+QByteArray andOtpWithIterations(std::uint32_t iterations)
+{
+    return editedBytes("andotp-encrypted.bin", [=](QByteArray &bytes) {
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(iterations >> (24 - 8 * i));
+    });
+}
+
+// Flips one bit of the byte `fromEnd` places before the end.
+void flipNearEnd(QByteArray &bytes, qsizetype fromEnd)
+{
+    bytes[bytes.size() - fromEnd] = static_cast<char>(bytes[bytes.size() - fromEnd] ^ 1);
+}
+
+// One of the three Base64 parts of a 2FAS sealed field, edited.
+void editTwoFasPart(Json &backup, const char *field, int part,
+                    const std::function<void(QByteArray &)> &edit)
+{
+    QStringList parts = QString::fromStdString(backup[field].get<std::string>()).split(u':');
+    QByteArray bytes = QByteArray::fromBase64(parts[part].toLatin1());
+    edit(bytes);
+    parts[part] = QString::fromLatin1(bytes.toBase64());
+    backup[field] = parts.join(u':').toStdString();
+}
+
+struct EditedCase
+{
+    const char *what;
+    QByteArray bytes;
+    Given password;
+    Outcome outcome;
+    QString format;
+};
+
+void expectOutcomes(const std::vector<EditedCase> &cases)
+{
+    for (const EditedCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " password " << static_cast<int>(c.password));
+        const ExportReading reading = readExport(c.bytes, passwordFor(c.password));
+        EXPECT_EQ(reading.outcome, c.outcome);
+        EXPECT_EQ(reading.format, c.format);
+        if (c.outcome != Outcome::Accounts) {
+            EXPECT_TRUE(reading.accounts.empty());
+        }
+    }
+}
+
+} // namespace
+
+// A file that asks more of the key derivation than we give is refused before anything is
+// derived, with or without the password; the bounds hold the formats' own defaults.
+TEST(VaultExports, CostlyKeyDerivationIsRefused)
+{
+    const QString aegis = u"Aegis"_s;
+    const QString andOtp = u"andOTP"_s;
+    expectOutcomes({
+        {"scrypt N 2^22", aegisWithScrypt(1 << 22, 8, 1), Given::None, Outcome::TooCostly, aegis},
+        {"scrypt N 2^22", aegisWithScrypt(1 << 22, 8, 1), Given::Right, Outcome::TooCostly, aegis},
+        {"scrypt N 2^31", aegisWithScrypt(std::int64_t{1} << 31, 8, 1), Given::Right,
+         Outcome::TooCostly, aegis},
+        {"scrypt r 64", aegisWithScrypt(1 << 10, 64, 1), Given::Right, Outcome::TooCostly, aegis},
+        {"scrypt p 32", aegisWithScrypt(1 << 10, 8, 32), Given::Right, Outcome::TooCostly, aegis},
+        {"scrypt 2 GiB", aegisWithScrypt(1 << 20, 16, 1), Given::Right, Outcome::TooCostly, aegis},
+        {"scrypt work", aegisWithScrypt(1 << 20, 8, 4), Given::Right, Outcome::TooCostly, aegis},
+        {"scrypt N no power of two", aegisWithScrypt(1000, 8, 1), Given::Right, Outcome::Damaged,
+         aegis},
+        {"scrypt r 0", aegisWithScrypt(1 << 10, 0, 1), Given::Right, Outcome::Damaged, aegis},
+        {"a costly slot beside one we can open",
+         editedJson("aegis-encrypted.json",
+                    [](Json &vault) {
+                        Json costly = aegisPasswordSlot(vault);
+                        costly["n"] = 1 << 24;
+                        vault["header"]["slots"].insert(vault["header"]["slots"].begin(), costly);
+                    }),
+         Given::Right, Outcome::Accounts, aegis},
+        {"PBKDF2 2*10^7", andOtpWithIterations(20'000'000), Given::None, Outcome::TooCostly,
+         andOtp},
+        {"PBKDF2 2*10^7", andOtpWithIterations(20'000'000), Given::Right, Outcome::TooCostly,
+         andOtp},
+        {"PBKDF2 10^8", andOtpWithIterations(100'000'000), Given::Right, Outcome::TooCostly,
+         andOtp},
+        // Past these the bytes are some other file's, not andOTP's.
+        {"PBKDF2 10^8 + 1",
+         andOtpWithIterations(100'000'001),
+         Given::Right,
+         Outcome::NotExport,
+         {}},
+        {"PBKDF2 999", andOtpWithIterations(999), Given::Right, Outcome::NotExport, {}},
+        {"PBKDF2 10^7", andOtpWithIterations(10'000'000), Given::None, Outcome::NeedsPassword,
+         andOtp},
+    });
+}
+
+// Cut, garbled and mis-sized encrypted files: each says Damaged or WrongPassword (the one the
+// file's integrity checks can tell apart), never a crash.
+TEST(VaultExports, BrokenEncryptedFilesAreDamagedOrWrongPassword)
+{
+    const QString aegis = u"Aegis"_s;
+    const QString twoFas = u"2FAS"_s;
+    const QString andOtp = u"andOTP"_s;
+    const QString stratum = u"Stratum"_s;
+    const auto aegisEdit = [](const std::function<void(Json &)> &edit) {
+        return editedJson("aegis-encrypted.json", edit);
+    };
+    const auto twoFasEdit = [](const std::function<void(Json &)> &edit) {
+        return editedJson("2fas-encrypted.2fas", edit);
+    };
+    expectOutcomes({
+        {"Aegis: database tag cut", aegisEdit([](Json &v) {
+             v["header"]["params"]["tag"] = "a0c65c20cd06a068126e46cbae4fe8";
+         }),
+         Given::Right, Outcome::Damaged, aegis},
+        {"Aegis: database nonce of 11 bytes",
+         aegisEdit([](Json &v) { v["header"]["params"]["nonce"] = "00112233445566778899aa"; }),
+         Given::Right, Outcome::Damaged, aegis},
+        {"Aegis: nonce not hex",
+         aegisEdit([](Json &v) { v["header"]["params"]["nonce"] = "zz112233445566778899aabb"; }),
+         Given::Right, Outcome::Damaged, aegis},
+        {"Aegis: Base64 broken",
+         aegisEdit([](Json &v) { v["db"] = v["db"].get<std::string>().insert(8, "*"); }),
+         Given::Right, Outcome::Damaged, aegis},
+        {"Aegis: database cut", aegisEdit([](Json &v) {
+             std::string db = v["db"].get<std::string>();
+             v["db"] = db.substr(0, db.size() / 2 / 4 * 4);
+         }),
+         Given::Right, Outcome::Damaged, aegis},
+        {"Aegis: slot key of 31 bytes", aegisEdit([](Json &v) {
+             Json &slot = aegisPasswordSlot(v);
+             slot["key"] = slot["key"].get<std::string>().substr(2);
+         }),
+         Given::Right, Outcome::Damaged, aegis},
+        {"Aegis: slot tag changed", aegisEdit([](Json &v) {
+             aegisPasswordSlot(v)["key_params"]["tag"] = "00000000000000000000000000000000";
+         }),
+         Given::Right, Outcome::WrongPassword, aegis},
+        {"Aegis: no password slot", aegisEdit([](Json &v) { v["header"]["slots"].erase(1); }),
+         Given::None, Outcome::Damaged, aegis},
+        {"Aegis: slots not a list", aegisEdit([](Json &v) { v["header"]["slots"] = 3; }),
+         Given::Right, Outcome::Damaged, aegis},
+        {"Aegis: vault version 2", aegisEdit([](Json &v) { v["version"] = 2; }), Given::Right,
+         Outcome::Damaged, aegis},
+        {"Aegis: database a number", aegisEdit([](Json &v) { v["db"] = 7; }), Given::Right,
+         Outcome::Damaged, aegis},
+        {"Aegis: digits as text",
+         editedJson("aegis-plain.json",
+                    [](Json &v) { v["db"]["entries"][0]["info"]["digits"] = "6"; }),
+         Given::None, Outcome::Damaged, aegis},
+        {"Aegis: entries missing",
+         editedJson("aegis-plain.json", [](Json &v) { v["db"].erase("entries"); }), Given::None,
+         Outcome::Damaged, aegis},
+
+        {"2FAS: two parts", twoFasEdit([](Json &v) {
+             std::string field = v["servicesEncrypted"].get<std::string>();
+             v["servicesEncrypted"] = field.substr(0, field.rfind(':'));
+         }),
+         Given::Right, Outcome::Damaged, twoFas},
+        {"2FAS: Base64 broken", twoFasEdit([](Json &v) {
+             v["servicesEncrypted"] = v["servicesEncrypted"].get<std::string>().insert(4, "!");
+         }),
+         Given::Right, Outcome::Damaged, twoFas},
+        {"2FAS: IV of 16 bytes", twoFasEdit([](Json &v) {
+             editTwoFasPart(v, "servicesEncrypted", 2, [](QByteArray &iv) { iv.append(4, 'x'); });
+         }),
+         Given::Right, Outcome::Damaged, twoFas},
+        {"2FAS: cut within the tag", twoFasEdit([](Json &v) {
+             editTwoFasPart(v, "servicesEncrypted", 0, [](QByteArray &c) { c.truncate(15); });
+         }),
+         Given::Right, Outcome::Damaged, twoFas},
+        {"2FAS: tag changed, the reference opens", twoFasEdit([](Json &v) {
+             editTwoFasPart(v, "servicesEncrypted", 0, [](QByteArray &c) { flipNearEnd(c, 1); });
+         }),
+         Given::Right, Outcome::Damaged, twoFas},
+        {"2FAS: tag changed, no reference", twoFasEdit([](Json &v) {
+             v.erase("reference");
+             editTwoFasPart(v, "servicesEncrypted", 0, [](QByteArray &c) { flipNearEnd(c, 1); });
+         }),
+         Given::Right, Outcome::WrongPassword, twoFas},
+        {"2FAS: no reference, right password", twoFasEdit([](Json &v) { v.erase("reference"); }),
+         Given::Right, Outcome::Accounts, twoFas},
+        {"2FAS: no reference, wrong password", twoFasEdit([](Json &v) { v.erase("reference"); }),
+         Given::Wrong, Outcome::WrongPassword, twoFas},
+        {"2FAS: reference changed", twoFasEdit([](Json &v) {
+             editTwoFasPart(v, "reference", 0, [](QByteArray &c) { flipNearEnd(c, 20); });
+         }),
+         Given::Right, Outcome::WrongPassword, twoFas},
+        {"2FAS: reference broken", twoFasEdit([](Json &v) { v["reference"] = "no:reference"; }),
+         Given::None, Outcome::Damaged, twoFas},
+        {"2FAS: schema 5", twoFasEdit([](Json &v) { v["schemaVersion"] = 5; }), Given::Right,
+         Outcome::Damaged, twoFas},
+        {"2FAS: schema 1", editedJson("2fas-plain.2fas", [](Json &v) { v["schemaVersion"] = 1; }),
+         Given::None, Outcome::Damaged, twoFas},
+        {"2FAS: schema 2", editedJson("2fas-plain.2fas", [](Json &v) { v["schemaVersion"] = 2; }),
+         Given::None, Outcome::Accounts, twoFas},
+        {"2FAS: services not a list",
+         editedJson("2fas-plain.2fas", [](Json &v) { v["services"] = Json::object(); }),
+         Given::None, Outcome::Damaged, twoFas},
+
+        {"andOTP: tag cut", editedBytes("andotp-encrypted.bin", [](QByteArray &b) { b.chop(10); }),
+         Given::Right, Outcome::WrongPassword, andOtp},
+        {"andOTP: tag changed",
+         editedBytes("andotp-encrypted.bin", [](QByteArray &b) { flipNearEnd(b, 1); }),
+         Given::Right, Outcome::WrongPassword, andOtp},
+        // Shorter than a header and a tag: no longer told from any other file.
+        {"andOTP: cut to 43 bytes",
+         editedBytes("andotp-encrypted.bin", [](QByteArray &b) { b.truncate(43); }),
+         Given::Right,
+         Outcome::NotExport,
+         {}},
+        {"andOTP: header and tag alone",
+         editedBytes("andotp-encrypted.bin", [](QByteArray &b) { b.remove(28, b.size() - 44); }),
+         Given::Right, Outcome::WrongPassword, andOtp},
+        {"andOTP: UTF-16 text",
+         QByteArray("\0{\0\"\0s\0e\0c\0r\0e\0t\0\"\0:\0 \0\"\0J\0B\0S\0W\0Y"
+                    "\0\"\0,\0 \0\"\0l\0a\0b\0e\0l\0\"\0}",
+                    64),
+         Given::Right,
+         Outcome::NotExport,
+         {}},
+
+        {"Stratum: cut within the nonce",
+         editedBytes("stratum-encrypted.bin", [](QByteArray &b) { b.truncate(40); }), Given::Right,
+         Outcome::Damaged, stratum},
+        {"Stratum: tag changed",
+         editedBytes("stratum-encrypted.bin", [](QByteArray &b) { flipNearEnd(b, 3); }),
+         Given::Right, Outcome::WrongPassword, stratum},
+        {"Stratum: garbage after the mark", "AUTHENTICATORPRO"_ba + QByteArray(100, '\x5a'),
+         Given::Right, Outcome::WrongPassword, stratum},
+        {"Stratum legacy: not whole blocks",
+         editedBytes("stratum-legacy-encrypted.bin", [](QByteArray &b) { b.chop(5); }),
+         Given::Right, Outcome::Damaged, stratum},
+        {"Stratum legacy: last block cut",
+         editedBytes("stratum-legacy-encrypted.bin", [](QByteArray &b) { b.chop(16); }),
+         Given::Right, Outcome::WrongPassword, stratum},
+        {"Stratum legacy: mark, salt and IV alone",
+         editedBytes("stratum-legacy-encrypted.bin", [](QByteArray &b) { b.truncate(52); }),
+         Given::None, Outcome::Damaged, stratum},
+        {"Stratum: type missing",
+         editedJson("stratum-plain.json", [](Json &v) { v["Authenticators"][2].erase("Type"); }),
+         Given::None, Outcome::Damaged, stratum},
+    });
+}
