@@ -186,7 +186,8 @@ std::optional<SecretBytes> openAesGcm(QByteArrayView key, QByteArrayView nonce,
                             expected.data()) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), plain.data() + written, &last) != 1)
         return std::nullopt;
-    plain.truncate(static_cast<std::size_t>(written + last));
+    const int total = written + last;
+    plain.truncate(static_cast<std::size_t>(total));
     return plain;
 }
 
@@ -208,7 +209,8 @@ std::optional<SecretBytes> openAesCbc(QByteArrayView key, QByteArrayView iv,
                           static_cast<int>(ciphertext.size())) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), plain.data() + written, &last) != 1)
         return std::nullopt;
-    plain.truncate(static_cast<std::size_t>(written + last));
+    const int total = written + last;
+    plain.truncate(static_cast<std::size_t>(total));
     return plain;
 }
 

@@ -22,15 +22,17 @@ int hexValue(QChar c)
     return -1;
 }
 
-// Depth is bounded by the parse.
-void wipeStrings(nlohmann::json &value)
+// Depth is bounded by the parse. Reached through the containers themselves, nothing here throws.
+void wipeStrings(nlohmann::json &value) noexcept
 {
-    if (value.is_string()) {
-        auto &text = value.get_ref<std::string &>();
-        OPENSSL_cleanse(text.data(), text.size());
-    } else if (value.is_structured()) {
-        for (auto &member : value)
+    if (auto *text = value.get_ptr<nlohmann::json::string_t *>()) {
+        OPENSSL_cleanse(text->data(), text->size());
+    } else if (auto *array = value.get_ptr<nlohmann::json::array_t *>()) {
+        for (nlohmann::json &member : *array)
             wipeStrings(member);
+    } else if (auto *object = value.get_ptr<nlohmann::json::object_t *>()) {
+        for (auto &member : *object)
+            wipeStrings(member.second);
     }
 }
 

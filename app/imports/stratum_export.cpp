@@ -20,7 +20,7 @@ const QString kFormat = QStringLiteral("Stratum");
 
 constexpr QByteArrayView kMark = "AUTHENTICATORPRO";
 constexpr qsizetype kSaltBytes = 16;
-constexpr Argon2Params kArgon2{3, 64 * 1024, 4};
+constexpr Argon2Params kArgon2{3, std::uint64_t{64} * 1024, 4};
 
 constexpr QByteArrayView kLegacyMark = "AuthenticatorPro";
 constexpr qsizetype kLegacySaltBytes = 20;
