@@ -3,6 +3,7 @@
 #include "otp_label.h"
 
 #include <QStringLiteral>
+#include <algorithm>
 
 // An Aegis vault: {"version": 1, "header": {"slots", "params"}, "db": ...}, where db is the
 // database itself, or its AES-256-GCM ciphertext in Base64 under a master key that each slot
@@ -19,15 +20,15 @@ constexpr int kPasswordSlot = 1;
 
 OtpShape::Type typeNamed(const QString &type, QString &otherName)
 {
-    if (type == u"totp")
+    if (type.compare(u"totp", Qt::CaseInsensitive) == 0)
         return OtpShape::Type::Totp;
-    if (type == u"hotp")
+    if (type.compare(u"hotp", Qt::CaseInsensitive) == 0)
         return OtpShape::Type::Hotp;
-    if (type == u"steam")
+    if (type.compare(u"steam", Qt::CaseInsensitive) == 0)
         return OtpShape::Type::Steam;
-    if (type == u"yandex")
+    if (type.compare(u"yandex", Qt::CaseInsensitive) == 0)
         otherName = QStringLiteral("Yandex");
-    else if (type == u"motp")
+    else if (type.compare(u"motp", Qt::CaseInsensitive) == 0)
         otherName = QStringLiteral("mOTP");
     else
         otherName = type;
@@ -116,6 +117,12 @@ std::optional<PasswordSlot> passwordSlotOf(const json &slot)
                         std::move(*salt)};
 }
 
+std::uint64_t workOf(const ScryptParams &params)
+{
+    // Within the bounds of an affordable cost this does not overflow.
+    return params.n * params.r * params.p;
+}
+
 // The master key, from the first password slot that the password opens.
 std::optional<SecretBytes> masterKeyOf(const std::vector<PasswordSlot> &passwordSlots,
                                        const QByteArray &password)
@@ -162,6 +169,20 @@ ExportReading readEncrypted(const json &header, const QString &db, const QByteAr
             tooCostly = true;
             break;
         case KdfCost::Invalid:
+            break;
+        }
+    }
+    // A wrong password is tried on every slot, so their work together is bounded as one's is;
+    // the cheapest go first.
+    std::stable_sort(passwordSlots.begin(), passwordSlots.end(),
+                     [](const PasswordSlot &a, const PasswordSlot &b) {
+                         return workOf(a.scrypt) < workOf(b.scrypt);
+                     });
+    std::uint64_t work = 0;
+    for (auto slot = passwordSlots.begin(); slot != passwordSlots.end(); ++slot) {
+        work += workOf(slot->scrypt);
+        if (work > kMaxScryptWork) {
+            passwordSlots.erase(slot, passwordSlots.end());
             break;
         }
     }

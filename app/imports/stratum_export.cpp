@@ -44,7 +44,7 @@ OtpShape::Type typeNumbered(int type, QString &otherName)
         otherName = QStringLiteral("Yandex");
         break;
     default:
-        otherName = QString::number(type);
+        otherName = QStringLiteral("Type %1").arg(type);
         break;
     }
     return OtpShape::Type::Other;

@@ -28,11 +28,11 @@ constexpr QByteArrayView kReference =
 
 OtpShape::Type typeNamed(const QString &type, QString &otherName)
 {
-    if (type.isEmpty() || type == u"TOTP")
+    if (type.isEmpty() || type.compare(u"TOTP", Qt::CaseInsensitive) == 0)
         return OtpShape::Type::Totp;
-    if (type == u"HOTP")
+    if (type.compare(u"HOTP", Qt::CaseInsensitive) == 0)
         return OtpShape::Type::Hotp;
-    if (type == u"STEAM")
+    if (type.compare(u"STEAM", Qt::CaseInsensitive) == 0)
         return OtpShape::Type::Steam;
     otherName = type;
     return OtpShape::Type::Other;

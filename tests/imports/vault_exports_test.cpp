@@ -244,6 +244,16 @@ TEST(VaultExports, CostlyKeyDerivationIsRefused)
                         vault["header"]["slots"].insert(vault["header"]["slots"].begin(), costly);
                     }),
          Given::Right, Outcome::Accounts, aegis},
+        {"twenty costly slots before the one that opens",
+         editedJson("aegis-encrypted.json",
+                    [](Json &vault) {
+                        Json costly = aegisPasswordSlot(vault);
+                        costly["n"] = 1 << 20;
+                        Json &list = vault["header"]["slots"];
+                        for (int i = 0; i < 20; ++i)
+                            list.insert(list.begin(), costly);
+                    }),
+         Given::Right, Outcome::Accounts, aegis},
         {"PBKDF2 2*10^7", andOtpWithIterations(20'000'000), Given::None, Outcome::TooCostly,
          andOtp},
         {"PBKDF2 2*10^7", andOtpWithIterations(20'000'000), Given::Right, Outcome::TooCostly,
