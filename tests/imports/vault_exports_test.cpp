@@ -177,6 +177,15 @@ QByteArray andOtpWithIterations(std::uint32_t iterations)
     });
 }
 
+// Text in UTF-16, big-endian, without a byte order mark.
+QByteArray utf16BigEndian(const char *ascii)
+{
+    QByteArray bytes;
+    for (const char *c = ascii; *c != 0; ++c)
+        bytes.append('\0').append(*c);
+    return bytes;
+}
+
 // Flips one bit of the byte `fromEnd` places before the end.
 void flipNearEnd(QByteArray &bytes, qsizetype fromEnd)
 {
@@ -391,9 +400,7 @@ TEST(VaultExports, BrokenEncryptedFilesAreDamagedOrWrongPassword)
          editedBytes("andotp-encrypted.bin", [](QByteArray &b) { b.remove(28, b.size() - 44); }),
          Given::Right, Outcome::WrongPassword, andOtp},
         {"andOTP: UTF-16 text",
-         QByteArray("\0{\0\"\0s\0e\0c\0r\0e\0t\0\"\0:\0 \0\"\0J\0B\0S\0W\0Y"
-                    "\0\"\0,\0 \0\"\0l\0a\0b\0e\0l\0\"\0}",
-                    64),
+         utf16BigEndian(R"({"secret": "JBSWY3DPEHPK3PXP", "label": "Shop"})"),
          Given::Right,
          Outcome::NotExport,
          {}},
