@@ -427,3 +427,31 @@ TEST(VaultExports, BrokenEncryptedFilesAreDamagedOrWrongPassword)
          Given::None, Outcome::Damaged, stratum},
     });
 }
+
+// 2FAS shows the service's name, which the user may have changed from the issuer of its link;
+// the issuer stands in for a name left empty.
+TEST(VaultExports, TwoFasNamesAnAccountAsItsListShowsIt)
+{
+    struct Case
+    {
+        const char *name;
+        const char *issuer;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"My Shop", "Shop", u"My Shop"_s},
+        {"", "Shop", u"Shop"_s},
+        {"  ", "Shop", u"Shop"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = editedJson("2fas-plain.2fas", [&](Json &backup) {
+            backup["services"][0]["name"] = c.name;
+            backup["services"][0]["otp"]["issuer"] = c.issuer;
+        });
+        const ExportReading reading = readExport(file, nullptr);
+        ASSERT_EQ(reading.outcome, Outcome::Accounts);
+        EXPECT_EQ(reading.accounts.front().issuer, c.expected);
+        EXPECT_EQ(reading.accounts.front().account, u"alice@example.com"_s);
+    }
+}
