@@ -123,6 +123,8 @@ std::optional<ExportReading> readBitwarden(const Input &input)
 {
     if (input.json != nullptr)
         return readJson(*input.json);
+    if (brokenJsonNaming(input, {"encrypted", "items"}))
+        return damaged(format());
     return readCsv(input.bytes);
 }
 

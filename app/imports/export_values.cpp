@@ -1,7 +1,5 @@
 #include "export_values.h"
 
-#include "export_formats.h"
-
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -57,6 +55,22 @@ std::optional<int> numberAt(const nlohmann::json &object, const char *key, int f
     if (found->is_string())
         return numberInText(QString::fromStdString(found->get_ref<const std::string &>()));
     return std::nullopt;
+}
+
+bool brokenJsonNaming(const Input &input, std::initializer_list<std::string_view> keys)
+{
+    if (input.json != nullptr)
+        return false;
+    const QByteArrayView start = input.bytes.trimmed();
+    if (start.isEmpty() || (start.front() != '{' && start.front() != '['))
+        return false;
+    for (const std::string_view key : keys) {
+        const QByteArray member =
+            '"' + QByteArray(key.data(), static_cast<qsizetype>(key.size())) + '"';
+        if (!input.bytes.contains(member))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tarnel::exports

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "export_formats.h"
+
 #include <QByteArrayView>
 #include <QString>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 // Values of export files as the readers take them, beyond what every format shares.
 namespace tarnel::exports {
@@ -16,5 +20,10 @@ namespace tarnel::exports {
 // into the usual value.
 [[nodiscard]] std::optional<int> numberAt(const nlohmann::json &object, const char *key,
                                           int fallback);
+
+// Whether the input, which is no JSON text, still begins as a JSON document and names every one
+// of `keys` as a member ("key"): an export cut short or broken, whose format its names tell.
+[[nodiscard]] bool brokenJsonNaming(const Input &input,
+                                    std::initializer_list<std::string_view> keys);
 
 } // namespace tarnel::exports

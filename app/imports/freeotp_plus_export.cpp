@@ -93,6 +93,8 @@ bool isFreeOtpPlus(const nlohmann::json &json)
 
 std::optional<ExportReading> readFreeOtpPlus(const Input &input)
 {
+    if (brokenJsonNaming(input, {"tokens", "algo"}))
+        return damaged(format());
     if (input.json == nullptr)
         return std::nullopt;
     const nlohmann::json &json = *input.json;

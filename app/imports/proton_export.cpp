@@ -1,5 +1,6 @@
 #include "export_formats.h"
 #include "export_link.h"
+#include "export_values.h"
 #include "otp_label.h"
 
 // Proton Authenticator's JSON export: {"version": 1, "entries": [...]}, each entry's
@@ -35,6 +36,8 @@ OtpAccount entryAccount(const nlohmann::json &entry)
 
 std::optional<ExportReading> readProton(const Input &input)
 {
+    if (brokenJsonNaming(input, {"entries", "entry_type"}))
+        return damaged(format());
     if (input.json == nullptr || !input.json->is_object())
         return std::nullopt;
     const nlohmann::json &json = *input.json;
