@@ -29,15 +29,15 @@ std::optional<QByteArray> secretBytes(const nlohmann::json &token)
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(secret->size()));
     for (const nlohmann::json &value : *secret) {
-        std::int64_t byte = 0;
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() <= kHighestByte)
-            byte = value.get<std::int64_t>();
-        else if (value.is_number_integer() && !value.is_number_unsigned())
-            byte = value.get<std::int64_t>();
-        else
+        // A large unsigned value would wrap when read as signed.
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= kHighestByte
+                              : value.is_number_integer() &&
+                                    value.get<std::int64_t>() >= kLowestByte &&
+                                    value.get<std::int64_t>() <= kHighestByte;
+        if (!fits)
             return std::nullopt;
-        if (byte < kLowestByte || byte > kHighestByte)
-            return std::nullopt;
+        const auto byte = value.get<std::int64_t>();
         bytes.append(static_cast<char>(static_cast<std::uint8_t>(byte & 0xff)));
     }
     return bytes;

@@ -428,6 +428,16 @@ std::vector<BrokenCase> brokenCases()
          Outcome::NotExport,
          {},
          {}},
+        {"links ending in half a character",
+         "otpauth://totp/A:b?secret=JBSWY3DPEHPK3PXP&issuer=Caf\xc3",
+         Outcome::NotExport,
+         {},
+         {}},
+        {"a byte order mark before the links",
+         "\xef\xbb\xbfotpauth://totp/A:b?secret=JBSWY3DPEHPK3PXP\n",
+         Outcome::Accounts,
+         links,
+         {Refusal::None}},
         {"blank lines only", " \r\n\n\t\n", Outcome::NotExport, {}, {}},
     };
 }
