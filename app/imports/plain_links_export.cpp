@@ -3,7 +3,7 @@
 #include "export_values.h"
 #include "migration_link.h"
 
-#include <QStringList>
+#include <QCoreApplication>
 
 // A text of links, one a line, as many apps export "plain text". It is this format when every
 // line that is not blank holds an "otpauth://" link (or a phone authenticator's
@@ -13,9 +13,10 @@ namespace tarnel::exports {
 
 namespace {
 
+// The other formats go by their apps' names; this one is described.
 QString format()
 {
-    return QStringLiteral("Plain links");
+    return QCoreApplication::translate("ExportFormats", "Plain links");
 }
 
 bool isMigration(QStringView line)
