@@ -111,16 +111,22 @@ TEST(ExportDetector, OtherFormatsAreNoPlainExport)
     }
 }
 
+// An encrypted andOTP file has no mark: it begins with its iteration count, four bytes that
+// read at most 10^8. Random bytes that begin so may be one; all others are no export.
 TEST(ExportDetector, RandomBytesAreNoExport)
 {
     QRandomGenerator random(26); // the same bytes every run
+    constexpr int kHighestAndOtpFirstByte = 5;
     for (int round = 0; round < 64; ++round) {
         QByteArray bytes(static_cast<qsizetype>(random.bounded(1, 4096)), Qt::Uninitialized);
         for (char &byte : bytes)
             byte = static_cast<char>(random.bounded(256));
         const ExportReading reading = readExport(bytes, nullptr);
-        EXPECT_EQ(reading.outcome, Outcome::NotExport) << round;
         EXPECT_TRUE(reading.accounts.empty()) << round;
+        if (static_cast<unsigned char>(bytes[0]) <= kHighestAndOtpFirstByte &&
+            reading.format == u"andOTP"_s)
+            continue;
+        EXPECT_EQ(reading.outcome, Outcome::NotExport) << round;
     }
 }
 
