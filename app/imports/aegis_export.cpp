@@ -63,17 +63,7 @@ ExportReading readDatabase(const json &db)
     const auto entries = db.find("entries");
     if (entries == db.end() || !entries->is_array())
         return damaged(kFormat);
-    std::vector<OtpAccount> accounts;
-    accounts.reserve(std::min(entries->size(), kMaxExportAccounts + 1));
-    for (const json &entry : *entries) {
-        std::optional<OtpAccount> account = entryOf(entry);
-        if (!account)
-            return damaged(kFormat);
-        accounts.push_back(std::move(*account));
-        if (accounts.size() > kMaxExportAccounts)
-            break; // enough to be refused as too many
-    }
-    return accountsOf(kFormat, std::move(accounts));
+    return readEntryList(kFormat, *entries, entryOf);
 }
 
 // A nonce and tag of AES-256-GCM, as Aegis writes them beside each ciphertext.

@@ -59,19 +59,7 @@ std::optional<OtpAccount> entryOf(const json &entry)
 // The entries, whether they were plain in the file or decrypted.
 ExportReading readEntries(const json &entries)
 {
-    if (!entries.is_array())
-        return damaged(kFormat);
-    std::vector<OtpAccount> accounts;
-    accounts.reserve(std::min(entries.size(), kMaxExportAccounts + 1));
-    for (const json &entry : entries) {
-        std::optional<OtpAccount> account = entryOf(entry);
-        if (!account)
-            return damaged(kFormat);
-        accounts.push_back(std::move(*account));
-        if (accounts.size() > kMaxExportAccounts)
-            break; // enough to be refused as too many
-    }
-    return accountsOf(kFormat, std::move(accounts));
+    return readEntryList(kFormat, entries, entryOf);
 }
 
 bool looksLikeAndOtp(const json &document)

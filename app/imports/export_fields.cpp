@@ -2,6 +2,7 @@
 
 #include "base64.h"
 #include "export_formats.h"
+#include "stored_json.h"
 #include "wipe.h"
 
 #include <openssl/crypto.h>
@@ -92,7 +93,7 @@ std::optional<QByteArray> base64Bytes(QStringView text)
 SecretJson::SecretJson(const SecretBytes &plain)
 {
     const QByteArrayView text = plain.view();
-    if (!jsonDepthWithin(text, kMaxJsonDepth))
+    if (!jsonNestingWithin(text, kMaxJsonDepth))
         return;
     json_ = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     parsed_ = !json_.is_discarded();

@@ -2,6 +2,7 @@
 
 #include "export_formats.h"
 #include "regular_file.h"
+#include "stored_json.h"
 
 #include <QFileInfo>
 #include <array>
@@ -27,7 +28,7 @@ ExportReading readExport(QByteArrayView bytes, const QByteArray *password)
     // One parse serves every JSON format; nesting is bounded by the parser's own recursion only,
     // so a depth check guards the stack first.
     std::optional<nlohmann::json> json;
-    if (exports::jsonDepthWithin(bytes, exports::kMaxJsonDepth)) {
+    if (jsonNestingWithin(bytes, exports::kMaxJsonDepth)) {
         json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         if (json->is_discarded())
             json.reset();

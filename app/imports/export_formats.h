@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -15,18 +16,40 @@ namespace tarnel::exports {
 
 // Deeper than any export nests; nlohmann's parser recurses once a level.
 constexpr int kMaxJsonDepth = 64;
-// False when brackets outside strings nest deeper than maxDepth: cheaper than a parse.
-[[nodiscard]] bool jsonDepthWithin(QByteArrayView bytes, int maxDepth);
-
 // The member's text; empty when it is missing or not a string.
 [[nodiscard]] QString textAt(const nlohmann::json &object, const char *key);
 // The member's whole number; nothing when it is missing or not an integer that fits an int.
 [[nodiscard]] std::optional<int> intAt(const nlohmann::json &object, const char *key);
 
+// The reading of a format's list of entries, each read by entryOf (nothing when the entry does
+// not hold together, which makes the file Damaged). Stops one past kMaxExportAccounts: enough
+// to be refused as too many.
+template <typename EntryOf>
+[[nodiscard]] ExportReading readEntryList(const QString &format, const nlohmann::json &entries,
+                                          EntryOf entryOf);
+
 // The reading of a recognised format's accounts.
 [[nodiscard]] ExportReading accountsOf(const QString &format, std::vector<OtpAccount> accounts);
 // The reading of a recognised format that does not hold together.
 [[nodiscard]] ExportReading damaged(const QString &format);
+
+template <typename EntryOf>
+ExportReading readEntryList(const QString &format, const nlohmann::json &entries, EntryOf entryOf)
+{
+    if (!entries.is_array())
+        return damaged(format);
+    std::vector<OtpAccount> accounts;
+    accounts.reserve(std::min(entries.size(), kMaxExportAccounts + 1));
+    for (const nlohmann::json &entry : entries) {
+        std::optional<OtpAccount> account = entryOf(entry);
+        if (!account)
+            return damaged(format);
+        accounts.push_back(std::move(*account));
+        if (accounts.size() > kMaxExportAccounts)
+            break;
+    }
+    return accountsOf(format, std::move(accounts));
+}
 
 struct Input
 {

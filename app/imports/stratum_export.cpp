@@ -90,17 +90,7 @@ ExportReading readBackup(const json &backup)
     const auto authenticators = backup.is_object() ? backup.find("Authenticators") : backup.end();
     if (!backup.is_object() || authenticators == backup.end() || !authenticators->is_array())
         return damaged(kFormat);
-    std::vector<OtpAccount> accounts;
-    accounts.reserve(std::min(authenticators->size(), kMaxExportAccounts + 1));
-    for (const json &authenticator : *authenticators) {
-        std::optional<OtpAccount> account = authenticatorOf(authenticator);
-        if (!account)
-            return damaged(kFormat);
-        accounts.push_back(std::move(*account));
-        if (accounts.size() > kMaxExportAccounts)
-            break; // enough to be refused as too many
-    }
-    return accountsOf(kFormat, std::move(accounts));
+    return readEntryList(kFormat, *authenticators, authenticatorOf);
 }
 
 ExportReading readDecrypted(const SecretBytes &plain)

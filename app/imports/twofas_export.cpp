@@ -68,19 +68,7 @@ std::optional<OtpAccount> serviceOf(const json &service)
 // The services, whether they were plain in the file or decrypted.
 ExportReading readServices(const json &services)
 {
-    if (!services.is_array())
-        return damaged(kFormat);
-    std::vector<OtpAccount> accounts;
-    accounts.reserve(std::min(services.size(), kMaxExportAccounts + 1));
-    for (const json &service : services) {
-        std::optional<OtpAccount> account = serviceOf(service);
-        if (!account)
-            return damaged(kFormat);
-        accounts.push_back(std::move(*account));
-        if (accounts.size() > kMaxExportAccounts)
-            break; // enough to be refused as too many
-    }
-    return accountsOf(kFormat, std::move(accounts));
+    return readEntryList(kFormat, services, serviceOf);
 }
 
 struct Sealed

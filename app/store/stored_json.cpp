@@ -2,9 +2,7 @@
 
 namespace tarnel {
 
-namespace {
-
-bool nestedWithinLimit(const QByteArray &bytes)
+bool jsonNestingWithin(QByteArrayView bytes, int maxDepth)
 {
     int depth = 0;
     bool inString = false;
@@ -20,7 +18,7 @@ bool nestedWithinLimit(const QByteArray &bytes)
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxStoredJsonDepth)
+            if (++depth > maxDepth)
                 return false;
         } else if (c == ']' || c == '}') {
             --depth;
@@ -29,11 +27,9 @@ bool nestedWithinLimit(const QByteArray &bytes)
     return true;
 }
 
-} // namespace
-
 nlohmann::ordered_json parseStoredJson(const QByteArray &bytes)
 {
-    if (!nestedWithinLimit(bytes))
+    if (!jsonNestingWithin(bytes, kMaxStoredJsonDepth))
         return nlohmann::ordered_json::value_t::discarded;
     // The parser refuses bytes that are not UTF-8.
     return nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
