@@ -1,5 +1,7 @@
 #pragma once
 
+#include "start_request.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +22,21 @@ struct CommandLine
     QString text;
     // Start with no window shown first (as at login).
     bool hidden = false;
+    // What this start asks of the program: a file to import or a link, else only to show.
+    StartRequest request;
 
+    // A file named by --import is made absolute against the current folder.
     [[nodiscard]] static CommandLine parse(const QStringList &arguments, const QString &version);
+
+    // The file that --import names, made absolute against workingDirectory, when it opens for
+    // reading as a regular file; else one line that says why not.
+    struct ImportFile
+    {
+        QString path;
+        QString problem;
+    };
+    [[nodiscard]] static ImportFile importFile(const QString &path,
+                                               const QString &workingDirectory);
 };
 
 } // namespace tarnel::launcher

@@ -11,6 +11,18 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+namespace {
+
+tarnel::HandOver handOverOf(const tarnel::launcher::StartRequest &request)
+{
+    using Kind = tarnel::launcher::StartRequest::Kind;
+    return {request.kind == Kind::Import ? tarnel::HandOver::Kind::File
+                                         : tarnel::HandOver::Kind::Link,
+            request.value};
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     using namespace tarnel::launcher;
@@ -50,12 +62,13 @@ int main(int argc, char *argv[])
     // Decided before anything touches the data directory.
     const tarnel::FixedDocumentsDirectory data(tarnel::defaultDocumentsPath());
     SingleInstance instance(data.path(), SingleInstance::runtimeDirectory());
-    switch (instance.claim()) {
+    switch (instance.claim(command.request)) {
     case SingleInstance::Outcome::Running:
         break;
     case SingleInstance::Outcome::BroughtForward:
         return 0;
     case SingleInstance::Outcome::NoAnswer:
+    case SingleInstance::Outcome::NotTaken:
     case SingleInstance::Outcome::NoLock:
         std::fprintf(stderr, "%s\n", qUtf8Printable(instance.refusal()));
         return 1;
@@ -65,8 +78,16 @@ int main(int argc, char *argv[])
     if (!mainWindow.load())
         return 1;
     AppDelegate delegate(mainWindow);
+    QObject::connect(
+        &instance, &SingleInstance::handOverRequested, &delegate,
+        [&mainWindow](const StartRequest &request) { mainWindow.handOver(handOverOf(request)); });
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::bringForward);
     delegate.applicationDidFinishLaunching();
+    // A file or link of this start's own waits for the PIN like one handed over later.
+    if (command.request.kind != StartRequest::Kind::Show) {
+        mainWindow.handOver(handOverOf(command.request));
+        delegate.bringForward();
+    }
     return QApplication::exec();
 }

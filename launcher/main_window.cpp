@@ -20,4 +20,9 @@ bool MainWindow::load()
     return _window != nullptr;
 }
 
+void MainWindow::handOver(HandOver request)
+{
+    tarnel::handOver(_engine, std::move(request));
+}
+
 } // namespace tarnel::launcher

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hand_over.h"
 #include "platform_services.h"
 
 #include <QPointer>
@@ -19,6 +20,8 @@ public:
     // Registers the services and starts the library. False when its root did not load.
     [[nodiscard]] bool load();
     [[nodiscard]] QQuickWindow *window() const { return _window; }
+    // A file or link for the home screen, once the program is unlocked.
+    void handOver(HandOver request);
 
 private:
     PlatformServices _services;

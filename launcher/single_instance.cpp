@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
+#include <memory>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tarnel::launcher {
@@ -16,9 +19,43 @@ namespace {
 constexpr int kAnswerTimeoutMs = 5000;
 // Between attempts while the running program is still starting to listen, or just ending.
 constexpr unsigned long kRetryPauseMs = 50;
-// What the running program sends back: a connection alone lands in the backlog of a stopped or
-// hung program, or of a foreign listener.
-constexpr char kAnswer[] = "tarnel-auth forward\n";
+// What the running program greets every peer with: a connection alone lands in the backlog of a
+// stopped or hung program, or of a foreign listener.
+constexpr QByteArrayView kAnswer = "tarnel-auth forward\n";
+// What it answers once it has a file or a link.
+constexpr QByteArrayView kTaken = "tarnel-auth taken\n";
+// How long a peer may take to send its request, once greeted.
+constexpr int kRequestTimeoutMs = 2000;
+
+// The socket's folder is this user's alone, but root, or a program handed the descriptor, may
+// still come in: only this user's own starts are heard.
+bool fromThisUser(const QLocalSocket &peer)
+{
+    const auto fd = static_cast<int>(peer.socketDescriptor());
+#ifdef SO_PEERCRED
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           size == sizeof credentials && credentials.uid == ::getuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::getuid();
+#endif
+}
+
+// Reads exactly the expected bytes before the deadline.
+bool receive(QLocalSocket &socket, QByteArrayView expected, const QDeadlineTimer &deadline)
+{
+    QByteArray answer;
+    while (answer.size() < expected.size() && !deadline.hasExpired()) {
+        if (socket.bytesAvailable() == 0 &&
+            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
+        answer += socket.read(expected.size() - answer.size());
+    }
+    return answer == expected;
+}
 
 QString canonicalFolder(const QString &path)
 {
@@ -63,7 +100,7 @@ QString SingleInstance::runtimeDirectory()
     return folder.canonicalFilePath();
 }
 
-SingleInstance::Outcome SingleInstance::claim()
+SingleInstance::Outcome SingleInstance::claim(const StartRequest &request)
 {
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     for (;;) {
@@ -79,8 +116,19 @@ SingleInstance::Outcome SingleInstance::claim()
             break;
         }
         for (const QString &path : reachablePaths()) {
-            if (askToComeForward(path, deadline))
+            switch (ask(path, request, deadline)) {
+            case Answer::None:
+                continue;
+            case Answer::Taken:
                 return Outcome::BroughtForward;
+            case Answer::Greeted:
+                // Alive, but it dropped the request, or is a version that takes none: asking
+                // again would only bring it forward once more.
+                _refusal = tr("Tarnel Auth is running on %1, but did not take the file or link; "
+                              "try again, or quit it and start again.")
+                               .arg(QDir::toNativeSeparators(_folder));
+                return Outcome::NotTaken;
+            }
         }
         if (deadline.hasExpired())
             break;
@@ -122,32 +170,89 @@ QStringList SingleInstance::reachablePaths() const
     return paths;
 }
 
-bool SingleInstance::askToComeForward(const QString &path, const QDeadlineTimer &deadline)
+SingleInstance::Answer SingleInstance::ask(const QString &path, const StartRequest &request,
+                                           const QDeadlineTimer &deadline)
 {
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-        return false;
-    const QByteArray expected(kAnswer);
-    QByteArray answer;
-    while (answer.size() < expected.size() && !deadline.hasExpired()) {
-        if (socket.bytesAvailable() == 0 &&
-            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            break;
-        answer += socket.read(expected.size() - answer.size());
-    }
-    return answer == expected;
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())) ||
+        !receive(socket, kAnswer, deadline))
+        return Answer::None;
+    // Greeted: leaving now is the request to come forward, as it always was.
+    if (request.kind == StartRequest::Kind::Show)
+        return Answer::Taken;
+    socket.write(request.line());
+    socket.flush();
+    return receive(socket, kTaken, deadline) ? Answer::Taken : Answer::Greeted;
 }
 
 void SingleInstance::acceptPending()
 {
     while (QLocalSocket *const peer = _server.nextPendingConnection()) {
-        // The connection itself is the request; nothing it might send is read.
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        peer->write(kAnswer, static_cast<qint64>(sizeof kAnswer - 1));
-        peer->disconnectFromServer();
-        emit activationRequested();
+        if (!fromThisUser(*peer)) {
+            peer->abort();
+            peer->deleteLater();
+            continue;
+        }
+        serve(peer);
     }
+}
+
+void SingleInstance::serve(QLocalSocket *const peer)
+{
+    // Read as it arrives, never waited for: the interface goes on meanwhile.
+    struct State
+    {
+        QByteArray line;
+        bool over = false;
+    };
+    const auto state = std::make_shared<State>();
+    const auto drop = [peer, state] {
+        state->over = true;
+        peer->abort();
+    };
+    auto *const deadline = new QTimer(peer);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, peer, drop);
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer, state, deadline, drop] {
+        if (state->over)
+            return;
+        state->line += peer->read(StartRequest::kMaxLineBytes - state->line.size());
+        const qsizetype end = state->line.indexOf('\n');
+        if (end < 0) {
+            if (state->line.size() >= StartRequest::kMaxLineBytes)
+                drop();
+            return;
+        }
+        const std::optional<StartRequest> request =
+            StartRequest::fromLine(QByteArrayView(state->line).first(end));
+        // Exactly one line, then the peer waits for the answer.
+        if (!request || end + 1 != state->line.size() || peer->bytesAvailable() > 0) {
+            drop();
+            return;
+        }
+        state->over = true;
+        deadline->stop();
+        peer->write(kTaken.data(), kTaken.size());
+        peer->disconnectFromServer();
+        take(*request);
+    });
+    connect(peer, &QLocalSocket::disconnected, this, [this, state] {
+        // A start that only wants the window leaves once greeted, without a word.
+        if (!state->over && state->line.isEmpty())
+            take(StartRequest{});
+        state->over = true;
+    });
+    peer->write(kAnswer.data(), kAnswer.size());
+    deadline->start(kRequestTimeoutMs);
+}
+
+void SingleInstance::take(const StartRequest &request)
+{
+    if (request.kind != StartRequest::Kind::Show)
+        emit handOverRequested(request);
+    emit activationRequested();
 }
 
 } // namespace tarnel::launcher

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "instance_lock.h"
+#include "start_request.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,14 @@ namespace tarnel::launcher {
 
 // One running program per data folder. An exclusive lock on a file inside the folder, spelled
 // however the path reaches it, decides which start runs; the one that holds it listens on a local
-// socket, through which a later start asks it to come forward before ending.
+// socket, through which a later start asks it to come forward, and hands it a file or a link,
+// before ending.
+//
+// On the socket the running program greets every peer of its own user at once; a start that
+// only asks it to come forward leaves then. One with a file or link sends one line
+// (StartRequest::line) and waits for the word that it was taken. A peer that leaves without a
+// word brings the program forward; one that sends too much, a line that is not a request, or
+// nothing for a while, is dropped.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -20,8 +29,9 @@ class SingleInstance final : public QObject
 public:
     enum class Outcome {
         Running,        // this process holds the lock and runs
-        BroughtForward, // another process runs on the folder and answered
+        BroughtForward, // another process runs on the folder, answered and took the request
         NoAnswer,       // another process holds the lock but did not answer
+        NotTaken,       // the running program answered but did not take the file or link
         NoLock,         // the lock file cannot be opened or locked
     };
 
@@ -44,21 +54,29 @@ public:
     // The data folder, resolved through symlinks.
     [[nodiscard]] QString folder() const { return _folder; }
 
-    // Decides once; waits a few seconds at most for a running program to answer.
-    [[nodiscard]] Outcome claim();
+    // Decides once; waits a few seconds at most for a running program to answer. When another
+    // runs, it is handed the request; one that runs here keeps its own.
+    [[nodiscard]] Outcome claim(const StartRequest &request = {});
 
-    // One line for the user when claim() refused to run (NoAnswer, NoLock); else empty.
+    // One line for the user when claim() refused to run (NoAnswer, NotTaken, NoLock); else empty.
     [[nodiscard]] QString refusal() const { return _refusal; }
 
 signals:
+    // Another start handed this one a file or a link; activationRequested follows.
+    void handOverRequested(const tarnel::launcher::StartRequest &request);
     // Another start asked this one to come forward.
     void activationRequested();
 
 private:
+    enum class Answer { None, Greeted, Taken };
+
     void listen();
     [[nodiscard]] QStringList reachablePaths() const;
-    [[nodiscard]] static bool askToComeForward(const QString &path, const QDeadlineTimer &deadline);
+    [[nodiscard]] static Answer ask(const QString &path, const StartRequest &request,
+                                    const QDeadlineTimer &deadline);
     void acceptPending();
+    void serve(QLocalSocket *peer);
+    void take(const StartRequest &request);
 
     QString _folder;
     QString _socketPath;

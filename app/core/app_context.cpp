@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <stdexcept>
+#include <utility>
 
 namespace tarnel {
 
@@ -60,6 +61,19 @@ KeyValueStore &AppContext::settings()
     if (!_settings)
         _settings = std::make_unique<KeyValueStore>(*_folder, QLatin1String(kSettingsName));
     return *_settings;
+}
+
+void AppContext::handOver(HandOver request)
+{
+    _handOver = std::move(request);
+    emit handOverWaiting();
+}
+
+std::optional<HandOver> AppContext::takeHandOver()
+{
+    if (!isUnlocked())
+        return std::nullopt;
+    return std::exchange(_handOver, std::nullopt);
 }
 
 void AppContext::lock()

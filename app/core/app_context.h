@@ -7,6 +7,7 @@
 #include "document_store.h"
 #include "documents_folder.h"
 #include "envelope.h"
+#include "hand_over.h"
 #include "key_value_store.h"
 #include "notice_queue.h"
 #include "pin_holder.h"
@@ -14,6 +15,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace tarnel {
 
@@ -57,9 +59,17 @@ public:
     // code off the clipboard, forgets the PIN and the accounts read under it, then says locked().
     void lock();
 
+    // A file or link from another start waits here, across a lock, until the home screen takes
+    // it; a newer one replaces it. Only memory holds it: it ends with the process.
+    void handOver(HandOver request);
+    // The waiting one, once; nothing while locked.
+    [[nodiscard]] std::optional<HandOver> takeHandOver();
+
 signals:
     void biometricPromptChanged();
     void locked();
+    // A hand-over waits (a new one, or one that replaced the last).
+    void handOverWaiting();
 
 private:
     PlatformServices _services;
@@ -74,6 +84,7 @@ private:
     std::unique_ptr<AccountService> _accountService;
     std::unique_ptr<KeyValueStore> _settings;
     QString _biometricPrompt;
+    std::optional<HandOver> _handOver;
     // Last: it goes first, while everything it uses is whole.
     std::unique_ptr<AppBackup> _backups;
 };

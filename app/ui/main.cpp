@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app_context.h"
+#include "qml_context.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -42,6 +43,12 @@ bool main(QQmlApplicationEngine &engine, PlatformServices services)
     install(engine, std::move(services));
     engine.load(QUrl(QStringLiteral("qrc:/App/MyApp.qml")));
     return !engine.rootObjects().isEmpty();
+}
+
+void handOver(const QQmlEngine &engine, HandOver request)
+{
+    if (AppContext *const context = installedContext(&engine))
+        context->handOver(std::move(request));
 }
 
 } // namespace tarnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hand_over.h"
 #include "platform_services.h"
 
 class QQmlEngine;
@@ -14,5 +15,9 @@ void install(QQmlEngine &engine, PlatformServices services);
 // The library's entry routine: installs the services, then starts the root, MyApp.
 // Returns false when the root could not be loaded.
 bool main(QQmlApplicationEngine &engine, PlatformServices services);
+
+// Hands a file or link from another start to the library installed into the engine; the home
+// screen shows it once the program is unlocked.
+void handOver(const QQmlEngine &engine, HandOver request);
 
 } // namespace tarnel

@@ -47,6 +47,39 @@ QStringList QrImportQml::imageFilters()
     return {tr("Images (%1)").arg(patterns.join(u' '))};
 }
 
+void QrImportQml::setTakesHandOvers(bool takes)
+{
+    if (_takesHandOvers == takes)
+        return;
+    _takesHandOvers = takes;
+    emit takesHandOversChanged();
+    takeHandOver();
+}
+
+void QrImportQml::componentComplete()
+{
+    if (_context == nullptr)
+        return;
+    connect(_context, &AppContext::handOverWaiting, this, &QrImportQml::takeHandOver);
+    // One that came during a reading is taken once that reading has shown what it found.
+    connect(this, &QrImportQml::busyChanged, this, &QrImportQml::takeHandOver,
+            Qt::QueuedConnection);
+    takeHandOver();
+}
+
+void QrImportQml::takeHandOver()
+{
+    if (_context == nullptr || !_takesHandOvers || _busy)
+        return;
+    const std::optional<HandOver> request = _context->takeHandOver();
+    if (!request)
+        return;
+    if (request->kind == HandOver::Kind::Link)
+        present(findAccounts({request->value}));
+    else
+        openExport(QUrl::fromLocalFile(request->value));
+}
+
 void QrImportQml::scanScreen(QWindow *window)
 {
     if (_busy || _context == nullptr)

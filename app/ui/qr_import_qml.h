@@ -32,6 +32,10 @@ class QrImportQml : public tarnel::ContextElement
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // The file dialog's filter: every image format this machine reads.
     Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)
+    // True while the home screen is on view: a file or link that another start handed over is
+    // taken then, or as soon as it comes.
+    Q_PROPERTY(bool takesHandOvers READ takesHandOvers WRITE setTakesHandOvers NOTIFY
+                   takesHandOversChanged)
 
 public:
     explicit QrImportQml(QObject *parent = nullptr);
@@ -40,6 +44,10 @@ public:
     [[nodiscard]] QrAccountList *found() { return &_found; }
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] static QStringList imageFilters();
+    [[nodiscard]] bool takesHandOvers() const { return _takesHandOvers; }
+    void setTakesHandOvers(bool takes);
+
+    void componentComplete() override;
 
     // Hides the window while every screen is captured, then brings it back.
     Q_INVOKABLE void scanScreen(QWindow *window);
@@ -67,8 +75,10 @@ signals:
     void busyChanged();
     // The export `format` is encrypted; `wrong` when the password given last did not open it.
     void passwordNeeded(const QString &format, bool wrong);
+    void takesHandOversChanged();
 
 private:
+    void takeHandOver();
     void onCaptured(const std::optional<QList<QImage>> &screens, bool cancelled);
     void setBusy(bool busy);
     void read(std::function<QrFindings()> work);
@@ -85,6 +95,7 @@ private:
     QString _exportPath;
     QPointer<QWindow> _hiddenWindow;
     bool _busy = false;
+    bool _takesHandOvers = false;
 };
 
 } // namespace tarnel

@@ -101,6 +101,8 @@ Item {
     }
     QrImport {
         id: qrImport
+        // A file or link from another start shows once the page is on view.
+        takesHandOvers: root.StackView.status === StackView.Active
         onAccountFound: (secret, issuer, account) => addDialog.openFilled(secret, issuer, account)
         onListFound: {
             passwordDialog.close()
