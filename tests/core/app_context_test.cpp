@@ -62,3 +62,38 @@ TEST(DocumentsDirectory, CreatedPrivate)
     ASSERT_EQ(::stat(QFile::encodeName(nested).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
+
+// A file or link from another start waits for the PIN, across a lock, and is shown once.
+TEST(AppContext, HandOverWaitsWhileLockedAndIsTakenOnce)
+{
+    test::FakeServices fakes;
+    AppContext context(fakes.services());
+    QSignalSpy waiting(&context, &AppContext::handOverWaiting);
+    const HandOver link{HandOver::Kind::Link, QStringLiteral("otpauth://totp/a?secret=A")};
+    const HandOver file{HandOver::Kind::File, QStringLiteral("/home/someone/export.json")};
+
+    context.handOver(link);
+    EXPECT_EQ(waiting.count(), 1);
+    EXPECT_FALSE(context.takeHandOver()) << "taken while locked";
+    // The newer one replaces the one that waits.
+    context.handOver(file);
+    EXPECT_EQ(waiting.count(), 2);
+
+    context.pin().setPin(QStringLiteral("1234"));
+    const std::optional<HandOver> taken = context.takeHandOver();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->kind, HandOver::Kind::File);
+    EXPECT_EQ(taken->value, file.value);
+    EXPECT_FALSE(context.takeHandOver()) << "taken twice";
+
+    // One that comes while locked outlives the lock, and waits for the next unlock.
+    context.lock();
+    context.handOver(link);
+    context.lock();
+    EXPECT_FALSE(context.takeHandOver());
+    context.pin().setPin(QStringLiteral("1234"));
+    const std::optional<HandOver> afterUnlock = context.takeHandOver();
+    ASSERT_TRUE(afterUnlock);
+    EXPECT_EQ(afterUnlock->kind, HandOver::Kind::Link);
+    EXPECT_EQ(afterUnlock->value, link.value);
+}

@@ -1,9 +1,11 @@
 #include "instance_lock.h"
 #include "single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,10 +13,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tarnel::launcher {
@@ -59,11 +63,13 @@ private:
     bool _bound = false;
 };
 
-// Another start of the program, reduced to its guard, in a process of its own.
+// Another start of the program, reduced to its guard, in a process of its own; with a user id,
+// as that user; with extra arguments, handing over a file or link.
 class Start
 {
 public:
-    Start(const QString &folder, const QString &runtimeDirectory)
+    Start(const QString &folder, const QString &runtimeDirectory, QStringList request = {},
+          std::optional<uid_t> user = std::nullopt)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (runtimeDirectory.isEmpty())
@@ -72,7 +78,14 @@ public:
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory);
         _process.setProcessEnvironment(environment);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.start(QStringLiteral(TARNEL_SINGLE_INSTANCE_HELPER), {folder});
+        if (user) {
+            _process.setChildProcessModifier([id = *user] {
+                if (::setgid(id) != 0 || ::setuid(id) != 0)
+                    ::_exit(3);
+            });
+        }
+        _process.start(QStringLiteral(TARNEL_SINGLE_INSTANCE_HELPER),
+                       QStringList{folder} + std::move(request));
     }
     ~Start()
     {
@@ -178,6 +191,214 @@ TEST_F(SingleInstanceTest, LaterStartsBringTheRunningOneForward)
         }
         EXPECT_TRUE(first.end());
     }
+}
+
+// The line the helper prints for a file or link it was handed.
+std::string handedOver(const char *kind, const QString &value)
+{
+    return std::string(kind) + ' ' +
+           QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256)
+               .toHex()
+               .toStdString();
+}
+
+// A start of some other program, or of an older one, speaking on the socket by hand.
+class Peer
+{
+public:
+    explicit Peer(const QString &path) { _socket.connectToServer(path); }
+
+    // Connected and greeted as every start of ours is.
+    [[nodiscard]] bool greeted()
+    {
+        if (!_socket.waitForConnected(kPatienceMs))
+            return false;
+        return readExactly(sizeof "tarnel-auth forward\n" - 1) == "tarnel-auth forward\n";
+    }
+    void send(const QByteArray &bytes)
+    {
+        _socket.write(bytes);
+        while (_socket.bytesToWrite() > 0 && _socket.waitForBytesWritten(kPatienceMs)) {
+        }
+    }
+    // What the program says before it closes the connection.
+    [[nodiscard]] QByteArray rest()
+    {
+        QByteArray all;
+        while (_socket.state() == QLocalSocket::ConnectedState &&
+               _socket.waitForReadyRead(kPatienceMs))
+            all += _socket.readAll();
+        return all + _socket.readAll();
+    }
+    [[nodiscard]] bool closedByTheProgram()
+    {
+        (void)rest();
+        return _socket.state() == QLocalSocket::UnconnectedState;
+    }
+    void leave() { _socket.disconnectFromServer(); }
+
+private:
+    QByteArray readExactly(qsizetype size)
+    {
+        QByteArray bytes;
+        while (bytes.size() < size &&
+               (_socket.bytesAvailable() > 0 || _socket.waitForReadyRead(kPatienceMs)))
+            bytes += _socket.read(size - bytes.size());
+        return bytes;
+    }
+
+    QLocalSocket _socket;
+};
+
+TEST_F(SingleInstanceTest, FilesAndLinksArriveWholeAndOnce)
+{
+    using Kind = StartRequest::Kind;
+    const QString link = QStringLiteral("otpauth://totp/Example:alice?secret=JBSWY3DPEHPK3PXP");
+    const QString prefix = QStringLiteral("otpauth://totp/a?secret=");
+    const QString longest = prefix + QString(StartRequest::kMaxValueBytes - prefix.size(), u'A');
+    const struct
+    {
+        const char *name;
+        StartRequest request;
+        const char *printed;
+    } cases[] = {
+        {"a path with a line break and more than ASCII",
+         {Kind::Import, QStringLiteral("/home/ünïcode/export\nfile.json")},
+         "import"},
+        {"a path with spaces", {Kind::Import, QStringLiteral("/tmp/my export.2fas")}, "import"},
+        {"a link", {Kind::Link, link}, "link"},
+        {"a migration link in capitals",
+         {Kind::Link, QStringLiteral("OTPAUTH-MIGRATION://offline?data=CgA%3D")},
+         "link"},
+        {"the longest link", {Kind::Link, longest}, "link"},
+    };
+    Start first(_data, _run);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleInstance start(_link, _run);
+        EXPECT_EQ(start.claim(c.request), Outcome::BroughtForward);
+        EXPECT_EQ(first.line(), handedOver(c.printed, c.request.value));
+        EXPECT_EQ(first.line(), "forward");
+    }
+    // Nothing came twice: the next word is this start's.
+    SingleInstance bare(_data, _run);
+    EXPECT_EQ(bare.claim(), Outcome::BroughtForward);
+    EXPECT_EQ(first.line(), "forward");
+    EXPECT_TRUE(first.end());
+}
+
+TEST_F(SingleInstanceTest, PeersThatSayTooMuchOrNothingAreDropped)
+{
+    Start first(_data, _run);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    const QString path = SingleInstance::socketPathFor(_data, _run);
+    const QByteArray valid =
+        StartRequest{StartRequest::Kind::Link, QStringLiteral("otpauth://x")}.line();
+
+    // One that never speaks holds nothing up while it waits to be dropped.
+    Peer silent(path);
+    ASSERT_TRUE(silent.greeted());
+    const StartRequest link{StartRequest::Kind::Link, QStringLiteral("otpauth://totp/b?secret=B")};
+    SingleInstance start(_data, _run);
+    EXPECT_EQ(start.claim(link), Outcome::BroughtForward);
+    EXPECT_EQ(first.line(), handedOver("link", link.value));
+    EXPECT_EQ(first.line(), "forward");
+
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"more than the longest line, without its end",
+         QByteArray(StartRequest::kMaxLineBytes + 16, 'A')},
+        {"the longest line and one byte more",
+         "link " + QByteArray(StartRequest::kMaxLineBytes - 5, 'A') + '\n'},
+        {"a line that is no request", "forward please\n"},
+        {"a value that is not Base64", "import !!!\n"},
+        {"a relative path", "import " + QByteArray("export.json").toBase64() + '\n'},
+        {"a link of another scheme", "link " + QByteArray("https://x").toBase64() + '\n'},
+        {"a link with a control character",
+         "link " + QByteArray("otpauth://x\x1b[2J").toBase64() + '\n'},
+        {"a value that is not UTF-8", "import " + QByteArray("/tmp/\xff").toBase64() + '\n'},
+        {"two lines at once", valid + valid},
+        {"half a line, then gone", valid.first(4)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer peer(path);
+        ASSERT_TRUE(peer.greeted());
+        peer.send(c.bytes);
+        if (c.bytes.endsWith('\n') || c.bytes.size() > StartRequest::kMaxLineBytes) {
+            EXPECT_TRUE(peer.closedByTheProgram());
+        } else {
+            peer.leave();
+        }
+    }
+    // Dropped at its deadline, without a word.
+    EXPECT_TRUE(silent.closedByTheProgram());
+    // None of them did anything, not even bring the program forward: the next word is this
+    // start's.
+    const StartRequest last{StartRequest::Kind::Link, QStringLiteral("otpauth://totp/d?secret=D")};
+    SingleInstance later(_data, _run);
+    EXPECT_EQ(later.claim(last), Outcome::BroughtForward);
+    EXPECT_EQ(first.line(), handedOver("link", last.value));
+    EXPECT_TRUE(first.end());
+}
+
+TEST_F(SingleInstanceTest, StartsThatOnlyAskToComeForward)
+{
+    Start first(_data, _run);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    const QString path = SingleInstance::socketPathFor(_data, _run);
+    // As every start did before files and links: greeted, then gone without a word.
+    {
+        Peer older(path);
+        ASSERT_TRUE(older.greeted());
+        older.leave();
+        EXPECT_EQ(first.line(), "forward");
+    }
+    // Saying so.
+    {
+        Peer peer(path);
+        ASSERT_TRUE(peer.greeted());
+        peer.send("show\n");
+        EXPECT_EQ(peer.rest(), "tarnel-auth taken\n");
+        EXPECT_EQ(first.line(), "forward");
+    }
+    EXPECT_TRUE(first.end());
+}
+
+TEST_F(SingleInstanceTest, OnlyThisUsersStartsAreHeard)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a program as another user";
+    constexpr uid_t nobody = 65534;
+    for (const QString &folder : {_root.path(), _data, _run})
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
+    Start first(_data, _run, {}, nobody);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+
+    // Root, here, is another user: not even greeted.
+    Peer stranger(SingleInstance::socketPathFor(_data, _run));
+    EXPECT_FALSE(stranger.greeted());
+    EXPECT_TRUE(stranger.closedByTheProgram());
+    SingleInstance start(_data, _run);
+    EXPECT_EQ(start.claim({StartRequest::Kind::Link, QStringLiteral("otpauth://x")}),
+              Outcome::NoAnswer);
+
+    // The program's own user is.
+    const QString link = QStringLiteral("otpauth://totp/c?secret=C");
+    Start same(_data, _run, {QStringLiteral("link"), link}, nobody);
+    same.go();
+    EXPECT_EQ(same.line(), "forwarded");
+    EXPECT_EQ(first.line(), handedOver("link", link));
+    EXPECT_EQ(first.line(), "forward");
+    EXPECT_TRUE(first.end());
 }
 
 TEST_F(SingleInstanceTest, HolderThatDoesNotAnswerKeepsTheFolder)
