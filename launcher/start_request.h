@@ -20,7 +20,7 @@ struct StartRequest
     QString value;
 
     // The most a value may hold, in UTF-8: more than any real link or path needs.
-    static constexpr qsizetype kMaxValueBytes = 64 * 1024;
+    static constexpr qsizetype kMaxValueBytes = qsizetype{64} * 1024;
     // The longest line: "import ", the longest value in Base64, "\n".
     static constexpr qsizetype kMaxLineBytes =
         qsizetype{sizeof("import ") - 1} + (kMaxValueBytes + 2) / 3 * 4 + 1;
