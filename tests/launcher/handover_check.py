@@ -5,7 +5,9 @@ Runs inside tests/launcher/handover_check (a private session bus, a virtual disp
     handover_check.py BUILD_DIR OUTPUT_DIR
 """
 import base64
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -27,6 +29,17 @@ OWN = ("First", "erin", "ONSWG4TFOQYTEMZU")
 # A phone authenticator's export of two accounts, as its migration link carries them.
 EXPORTED = [("Mail", "frank", b"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a"),
             ("Chat", "grace", b"\x0a\x09\x08\x07\x06\x05\x04\x03\x02\x01")]
+# Another app's export: a plain Aegis vault, as its published format describes one.
+LISTED = [("Shop", "heidi", "KRSXG5CTMVRXEZLU"), ("Bank", "ivan", "MFZWIZTHNBVGW3DN")]
+
+
+def aegis_vault(accounts):
+    entries = [{"type": "totp", "uuid": "00000000-0000-4000-8000-00000000000{}".format(number),
+                "name": account, "issuer": issuer, "note": "", "icon": None,
+                "info": {"secret": secret, "algo": "SHA1", "digits": 6, "period": 30}}
+               for number, (issuer, account, secret) in enumerate(accounts)]
+    return json.dumps({"version": 1, "header": {"slots": None, "params": None},
+                       "db": {"version": 2, "entries": entries}}, indent=2)
 
 
 def link(issuer, account, secret):
@@ -210,9 +223,26 @@ def imported_file(check):
     with open(os.path.join(folder, "notes.txt"), "w") as notes:
         notes.write("not an export of any app\n")
     check.handed("--import", "notes.txt", cwd=folder)
-    # What the program says of a file that no reader takes: it was handed the file, and read it.
     wait_for("the notice \"This file is not an export we can read\"",
              lambda: check.program.find("alert", "This file is not an export we can read"))
+
+    print("step: --import of another app's export lists its accounts, and \"Add\" stores them",
+          flush=True)
+    with open(os.path.join(folder, "vault.json"), "w") as export:
+        export.write(aegis_vault(LISTED))
+    check.handed("--import", "vault.json", cwd=folder)
+    wait_for("the dialog \"Accounts found\"", lambda: check.program.find("dialog", "Accounts found"))
+    wait_for("both accounts of the export are listed",
+             lambda: all(check.program.find(None, "{}, {}".format(issuer, account))
+                         for issuer, account, _ in LISTED))
+    check.program.picture("handed-export")
+    documents = check.program.documents
+    before = len(os.listdir(documents))
+    check.program.click(wait_for("the list's \"Add\" button",
+                                 lambda: check.program.find("push button", re.compile(r"^Add( \d+ accounts?)?$")))[0])
+    wait_for("the notice \"Import completed successfully!\"",
+             lambda: check.program.find("alert", "Import completed successfully!"))
+    wait_for("two more documents on disk", lambda: len(os.listdir(documents)) == before + 2)
 
 
 def while_locked(check):
