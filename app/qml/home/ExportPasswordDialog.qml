@@ -8,7 +8,7 @@ import App
 Dialog {
     id: root
 
-    // The export's format, for the screen reader's description of the dialog.
+    // The export's format ("Aegis").
     property string format: ""
     property bool wrong: false
     property bool busy: false
@@ -46,7 +46,6 @@ Dialog {
         radius: 8
         color: Theme.current.onSecondary
     }
-    Accessible.description: root.format
 
     onRejected: root.cancelled()
     onClosed: password.text = ""
