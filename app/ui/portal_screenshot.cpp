@@ -8,10 +8,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QFutureWatcher>
 #include <QUrl>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 namespace tarnel {
@@ -156,18 +154,18 @@ void PortalScreenshot::onResponse(uint response, const QVariantMap &results)
 void PortalScreenshot::loadFile(const QString &path)
 {
     using Loaded = std::optional<QImage>;
-    auto *loading = new QFutureWatcher<Loaded>(this);
-    connect(loading, &QFutureWatcher<Loaded>::finished, this, [this, loading] {
-        loading->deleteLater();
-        const Loaded image = loading->result();
-        if (!image) {
-            finish(false);
-            return;
-        }
-        _busy = false;
-        emit taken(*image);
-    });
-    loading->setFuture(QtConcurrent::run([path] { return readImageFile(path); }));
+    const bool started = _loading.run<Loaded>(
+        [path](const std::stop_token &stop) { return readImageFile(path, stop); },
+        [this](const Loaded &image) {
+            if (!image) {
+                finish(false);
+                return;
+            }
+            _busy = false;
+            emit taken(*image);
+        });
+    if (!started)
+        finish(false);
 }
 
 void PortalScreenshot::finish(bool cancelled)

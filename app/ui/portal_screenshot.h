@@ -1,5 +1,7 @@
 #pragma once
 
+#include "off_thread.h"
+
 #include <QDBusConnection>
 #include <QImage>
 #include <QObject>
@@ -44,6 +46,7 @@ private:
     void finish(bool cancelled);
 
     QDBusConnection _bus;
+    OffThread _loading{this};
     QString _requestPath; // the request whose answer we wait for; empty when none
     bool _busy = false;   // from take() until a signal
 };

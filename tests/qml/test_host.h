@@ -63,8 +63,8 @@ public:
     Q_INVOKABLE static void failWrites(bool fail);
     // The system clipboard's text.
     Q_INVOKABLE [[nodiscard]] static QString clipboard();
-    // Puts text, or the picture of a QR code holding the text, on the clipboard; empty text
-    // empties it.
+    // Puts text, or the picture of a QR code holding the text (as PNG bytes), on the clipboard;
+    // empty text empties it.
     Q_INVOKABLE static void setClipboard(const QString &text);
     Q_INVOKABLE static void setClipboardQr(const QString &text);
     // Writes the picture of a QR code holding the text into a file of the test's folder (as
@@ -72,6 +72,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QUrl writeQrImage(const QString &text, const QString &name) const;
     // Writes bytes that are no picture; returns the file's URL.
     Q_INVOKABLE [[nodiscard]] QUrl writeTextFile(const QString &name, const QString &content) const;
+    // Makes a FIFO in the test's folder, which no reader may wait on; returns its path.
+    Q_INVOKABLE [[nodiscard]] QString makeFifo(const QString &name) const;
 
     // A listener on loopback that counts the connections made to it; returns its port.
     Q_INVOKABLE int startListener();
