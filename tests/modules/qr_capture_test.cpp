@@ -1,5 +1,6 @@
 #include "desktop_portal.h"
 #include "off_thread.h"
+#include "portal_file_chooser.h"
 #include "portal_screenshot.h"
 #include "qr_image.h"
 #include "qr_pictures.h"
@@ -14,6 +15,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
@@ -651,6 +655,108 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PortalQuitsBeforeAnswering", {QStringLiteral("--exit-on-call")}, false},
         RefusalCase{"NoPortal", {QStringLiteral("--absent")}, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Files picked in the desktop's own dialog, through the same portal
+
+struct ChooserOutcome
+{
+    std::optional<QUrl> chosen;
+    bool cancelled = false;
+    bool unavailable = false;
+    int answers = 0;
+};
+
+ChooserOutcome choose()
+{
+    PortalFileChooser chooser;
+    ChooserOutcome outcome;
+    QObject::connect(&chooser, &PortalFileChooser::chosen, [&outcome](const QUrl &file) {
+        outcome.chosen = file;
+        ++outcome.answers;
+    });
+    QObject::connect(&chooser, &PortalFileChooser::cancelled, [&outcome] {
+        outcome.cancelled = true;
+        ++outcome.answers;
+    });
+    QObject::connect(&chooser, &PortalFileChooser::unavailable, [&outcome] {
+        outcome.unavailable = true;
+        ++outcome.answers;
+    });
+    chooser.open(nullptr, QStringLiteral("Open QR image"),
+                 {QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("All files (*)")});
+    EXPECT_TRUE(eventually([&outcome] { return outcome.answers > 0; }));
+    QTest::qWait(300);
+    EXPECT_EQ(outcome.answers, 1);
+    return outcome;
+}
+
+TEST_F(QrPortal, AFileIsChosenInTheDesktopsDialog)
+{
+    const QString record = _folder.filePath(QStringLiteral("asked.json"));
+    startPortal({QStringLiteral("--uri"), screenshotUri(), QStringLiteral("--record"), record});
+    const ChooserOutcome outcome = choose();
+    ASSERT_TRUE(outcome.chosen.has_value());
+    EXPECT_EQ(outcome.chosen->toLocalFile(), _screenshot);
+
+    QFile asked(record);
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    const QJsonObject call = QJsonDocument::fromJson(asked.readAll()).object();
+    EXPECT_EQ(call.value(QStringLiteral("title")).toString(), QStringLiteral("Open QR image"));
+    EXPECT_TRUE(call.value(QStringLiteral("modal")).toBool());
+    EXPECT_FALSE(call.value(QStringLiteral("multiple")).toBool());
+    const QJsonArray expected =
+        QJsonDocument::fromJson(R"([["Images", [[0, "*.png"], [0, "*.jpg"]]],
+                                                           ["All files", [[0, "*"]]]])")
+            .array();
+    EXPECT_EQ(call.value(QStringLiteral("filters")).toArray(), expected);
+}
+
+struct ChooserCase
+{
+    const char *name;
+    QStringList arguments;
+    bool cancelled;
+    bool unavailable;
+};
+
+void PrintTo(const ChooserCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class QrPortalChooser : public QrPortal, public ::testing::WithParamInterface<ChooserCase>
+{};
+
+// The user's no is a cancel; a portal that cannot show its dialog leaves it to ours.
+TEST_P(QrPortalChooser, AnswersWithoutAFile)
+{
+    if (!GetParam().arguments.contains(QStringLiteral("--absent")))
+        startPortal(GetParam().arguments);
+    const ChooserOutcome outcome = choose();
+    EXPECT_FALSE(outcome.chosen.has_value());
+    EXPECT_EQ(outcome.cancelled, GetParam().cancelled);
+    EXPECT_EQ(outcome.unavailable, GetParam().unavailable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QrPortal, QrPortalChooser,
+    ::testing::Values(
+        ChooserCase{"UserCancelled", {QStringLiteral("--response=1")}, true, false},
+        ChooserCase{"NoFile", {}, true, false},
+        ChooserCase{"Ended", {QStringLiteral("--response=2")}, false, true},
+        ChooserCase{"CallRefused", {QStringLiteral("--error")}, false, true},
+        ChooserCase{"PortalQuitsBeforeAnswering", {QStringLiteral("--exit-on-call")}, false, true},
+        ChooserCase{"NoPortal", {QStringLiteral("--absent")}, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QrPortal, AChosenFileElsewhereIsHandedOnForTheReaderToRefuse)
+{
+    startPortal({QStringLiteral("--uri=http://localhost/code.png")});
+    const ChooserOutcome outcome = choose();
+    ASSERT_TRUE(outcome.chosen.has_value());
+    EXPECT_FALSE(outcome.chosen->isLocalFile());
+}
 
 // ---------------------------------------------------------------------------------------------
 // A real X server's screen

@@ -329,15 +329,25 @@ TestCase {
         }
     }
 
+    // Where no portal answers, the dialog is ours, in a window of its own of a normal size; it
+    // offers the pictures that are read and no others.
     function test_openImageEntryShowsAFileDialogForPictures() {
         mouseClick(findChild(page, "addButton"))
         const menu = findChild(page, "addMenu")
         tryCompare(menu, "opened", true)
         mouseClick(findChild(menu.contentItem, "imageFile"))
-        const dialog = findChild(page, "imageDialog")
+        const window = findChild(page, "fileDialogWindow")
+        tryCompare(window, "visible", true)
+        verify(window !== page.Window.window)
+        verify(window.width >= 640 && window.height >= 480)
+        const dialog = findChild(page, "fileDialog")
         tryCompare(dialog, "visible", true)
-        verify(dialog.nameFilters[0].indexOf("*.png") > 0)
-        verify(dialog.nameFilters[0].indexOf("*.webp") > 0)
+        const filter = dialog.nameFilters[0]
+        for (const pattern of ["*.png", "*.jpg", "*.webp", "*.gif", "*.bmp"])
+            verify(filter.indexOf(pattern) > 0, pattern)
+        for (const pattern of ["*.svg", "*.svgz", "*.tga"])
+            verify(filter.indexOf(pattern + " ") < 0 && !filter.endsWith(pattern + ")"), pattern)
         dialog.reject()
+        tryCompare(window, "visible", false)
     }
 }

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import App
+
+// Asks for a file to open in a window of a normal size: the desktop's own dialog through its
+// portal, else ours in a window of its own, never squeezed into the small window it is asked
+// from. That window comes back where it was afterwards.
+Item {
+    id: root
+
+    property string title
+    // As a file dialog takes them: "Images (*.png *.jpg)".
+    property alias nameFilters: dialog.nameFilters
+
+    signal accepted(url file)
+    signal rejected()
+
+    function open() {
+        chooser.open(root.Window.window, root.title, root.nameFilters)
+    }
+
+    FileChooser {
+        id: chooser
+        onChosen: file => root.accepted(file)
+        onCancelled: root.rejected()
+        onUnavailable: {
+            window.show()
+            window.raise()
+            window.requestActivate()
+            dialog.open()
+        }
+    }
+
+    Window {
+        id: window
+        objectName: "fileDialogWindow"
+        title: root.title
+        flags: Qt.Dialog
+        width: 800
+        height: 560
+        minimumWidth: 640
+        minimumHeight: 480
+        color: Theme.current.background
+        Material.theme: Theme.current.dark ? Material.Dark : Material.Light
+        Material.primary: Theme.current.primaryContainer
+        Material.accent: Theme.current.secondary
+        Material.foreground: Theme.current.onBackground
+        Material.background: Theme.current.background
+        // Closed by the window manager: as Cancel.
+        onClosing: dialog.reject()
+
+        FileDialog {
+            id: dialog
+            objectName: "fileDialog"
+            parentWindow: window
+            title: root.title
+            onAccepted: {
+                window.hide()
+                chooser.bringWindowBack()
+                root.accepted(selectedFile)
+            }
+            onRejected: {
+                window.hide()
+                chooser.bringWindowBack()
+                root.rejected()
+            }
+        }
+    }
+}
