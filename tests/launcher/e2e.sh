@@ -193,6 +193,21 @@ scan_screen() { # NAME
 }
 scan_screen popover-after-screen-scan
 
+# "Open QR image…" opens a file dialog as a window of a normal size, not inside the popover (no
+# portal on this bus: ours); Escape closes it and the popover comes back where it was.
+before="$(window_at)"
+click_in_window 316 26
+sleep 0.5
+click_in_window 200 218
+expect "the file dialog opens as a window of its own" window_of "$app" 800 560
+sleep 1
+shot file-dialog-window
+key Escape
+file_dialog_closed() { ! window_of "$app" 800 560; }
+expect "Escape closes the file dialog's window" file_dialog_closed
+expect "the popover comes back" popover_shown
+[ "$(window_at)" = "$before" ] || fail "the popover came back at $(window_at), not at $before"
+
 # A second start leaves the first running alone and brings its window forward.
 click_at 190 600
 expect "the popover closes before the second start" popover_hidden
