@@ -199,11 +199,11 @@ before="$(window_at)"
 click_in_window 316 26
 sleep 0.5
 click_in_window 200 218
-expect "the file dialog opens as a window of its own" window_of "$app" 800 560
+expect "the file dialog opens as a window of its own" window_of "$app" 680 480
 sleep 1
 shot file-dialog-window
 key Escape
-file_dialog_closed() { ! window_of "$app" 800 560; }
+file_dialog_closed() { ! window_of "$app" 680 480; }
 expect "Escape closes the file dialog's window" file_dialog_closed
 expect "the popover comes back" popover_shown
 [ "$(window_at)" = "$before" ] || fail "the popover came back at $(window_at), not at $before"

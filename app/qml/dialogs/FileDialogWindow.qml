@@ -37,10 +37,12 @@ Item {
         objectName: "fileDialogWindow"
         title: root.title
         flags: Qt.Dialog
-        width: 800
-        height: 560
+        // Our dialog keeps its own size (about 600 x 400) in the middle: the window holds it with
+        // a margin.
+        width: 680
+        height: 480
         minimumWidth: 640
-        minimumHeight: 480
+        minimumHeight: 440
         color: Theme.current.background
         Material.theme: Theme.current.dark ? Material.Dark : Material.Light
         Material.primary: Theme.current.primaryContainer
