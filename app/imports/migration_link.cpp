@@ -67,9 +67,18 @@ OtpAccount accountOf(const OtpParameters &entry)
         shapeOf(entry), secret);
 }
 
+MigrationBatch batchOf(const migration::MigrationPayload &payload)
+{
+    const int size = payload.batch_size();
+    const int index = payload.batch_index();
+    if (size <= 1 || size > MigrationBatch::kMaxSize || index < 0 || index >= size)
+        return {};
+    return {.size = size, .index = index, .id = payload.batch_id()};
+}
+
 } // namespace
 
-std::optional<std::vector<OtpAccount>> parseMigrationLink(QStringView text)
+std::optional<MigrationExport> readMigrationLink(QStringView text)
 {
     if (text.size() > kMaxLinkLength)
         return std::nullopt;
@@ -89,11 +98,19 @@ std::optional<std::vector<OtpAccount>> parseMigrationLink(QStringView text)
     const QByteArray &bytes = *decoded;
     if (!payload.ParseFromArray(bytes.constData(), static_cast<int>(bytes.size())))
         return std::nullopt;
-    std::vector<OtpAccount> accounts;
-    accounts.reserve(static_cast<std::size_t>(payload.otp_parameters_size()));
+    MigrationExport found{.accounts = {}, .batch = batchOf(payload)};
+    found.accounts.reserve(static_cast<std::size_t>(payload.otp_parameters_size()));
     for (const OtpParameters &entry : payload.otp_parameters())
-        accounts.push_back(accountOf(entry));
-    return accounts;
+        found.accounts.push_back(accountOf(entry));
+    return found;
+}
+
+std::optional<std::vector<OtpAccount>> parseMigrationLink(QStringView text)
+{
+    std::optional<MigrationExport> found = readMigrationLink(text);
+    if (!found)
+        return std::nullopt;
+    return std::move(found->accounts);
 }
 
 } // namespace tarnel

@@ -63,14 +63,14 @@ std::vector<std::uint8_t> inverted(const LumaImage &image)
 
 } // namespace
 
-std::vector<QString> readQrTexts(const LumaImage &image)
+std::vector<QString> readQrTexts(const LumaImage &image, const std::stop_token &stop)
 {
     if (!usable(image))
         return {};
     try {
         std::vector<QString> texts = readOnce(ZXing::ImageView(
             image.pixels, image.width, image.height, ZXing::ImageFormat::Lum, image.bytesPerLine));
-        if (texts.empty()) {
+        if (texts.empty() && !stop.stop_requested()) {
             const std::vector<std::uint8_t> negative = inverted(image);
             texts = readOnce(ZXing::ImageView(negative.data(), image.width, image.height,
                                               ZXing::ImageFormat::Lum));

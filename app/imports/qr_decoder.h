@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 namespace tarnel {
@@ -18,6 +19,8 @@ struct LumaImage
 // The text of every QR code in the picture, in the decoder's order, as UTF-8 decoded. Looks
 // everywhere, at every quarter turn, slanted, and light on dark; nothing for a picture it cannot
 // read, an empty one or one whose sizes do not hold together. Keeps no state: safe on any thread.
-[[nodiscard]] std::vector<QString> readQrTexts(const LumaImage &image);
+// A stop asked for ends the reading after the pass that runs, with what it found.
+[[nodiscard]] std::vector<QString> readQrTexts(const LumaImage &image,
+                                               const std::stop_token &stop = {});
 
 } // namespace tarnel

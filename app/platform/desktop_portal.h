@@ -21,6 +21,11 @@ inline QString screenshotInterface()
     return QStringLiteral("org.freedesktop.portal.Screenshot");
 }
 
+inline QString fileChooserInterface()
+{
+    return QStringLiteral("org.freedesktop.portal.FileChooser");
+}
+
 inline QString requestInterface()
 {
     return QStringLiteral("org.freedesktop.portal.Request");

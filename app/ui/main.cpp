@@ -2,7 +2,9 @@
 
 #include "app_context.h"
 #include "qml_context.h"
+#include "qr_image.h"
 
+#include <QImageReader>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
@@ -34,6 +36,8 @@ void install(QQmlEngine &engine, PlatformServices services)
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         return true;
     }();
+    // Pictures are decoded on worker threads too: their bound is set before any of them starts.
+    QImageReader::setAllocationLimit(kImageAllocationLimitMiB);
     // The program speaks English (United States) only.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

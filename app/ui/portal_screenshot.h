@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDBusConnection>
+#include "off_thread.h"
+#include "portal_request.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
-
-class QDBusPendingCallWatcher;
 
 namespace tarnel {
 
@@ -20,9 +19,6 @@ class PortalScreenshot : public QObject
 public:
     // Talks to the portal on the session bus.
     explicit PortalScreenshot(QObject *parent = nullptr);
-    ~PortalScreenshot() override;
-    PortalScreenshot(const PortalScreenshot &) = delete;
-    PortalScreenshot &operator=(const PortalScreenshot &) = delete;
 
     // Asks the portal; ends in exactly one of the signals. A call while a request is open
     // adds nothing: that request's answer serves it.
@@ -33,19 +29,14 @@ signals:
     // cancelled: the user said no; otherwise the portal failed or gave nothing we can read.
     void failed(bool cancelled);
 
-private slots:
-    void onResponse(uint response, const QVariantMap &results);
-
 private:
-    void onCalled(QDBusPendingCallWatcher *call);
-    [[nodiscard]] bool listenAt(const QString &requestPath);
-    void stopListening();
+    void onAnswered(uint response, const QVariantMap &results);
     void loadFile(const QString &path);
     void finish(bool cancelled);
 
-    QDBusConnection _bus;
-    QString _requestPath; // the request whose answer we wait for; empty when none
-    bool _busy = false;   // from take() until a signal
+    PortalRequest _request;
+    OffThread _loading{this};
+    bool _busy = false; // from take() until a signal
 };
 
 } // namespace tarnel

@@ -8,41 +8,20 @@
 #include "qr_image.h"
 #include "wipe.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImageReader>
-#include <QMimeData>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace tarnel {
 
-QrImportQml::QrImportQml(QObject *parent) : ContextElement(parent)
-{
-    connect(&_reading, &QFutureWatcher<QrFindings>::finished, this, [this] {
-        setBusy(false);
-        if (_reading.future().resultCount() > 0)
-            present(_reading.result());
-    });
-    connect(&_exportReading, &QFutureWatcher<ExportReading>::finished, this, [this] {
-        // Told before busy ends, so that a password dialog knows whether to stay.
-        if (_exportReading.future().resultCount() > 0)
-            presentExport(_exportReading.result());
-        setBusy(false);
-    });
-}
+QrImportQml::QrImportQml(QObject *parent) : ContextElement(parent) {}
 
 QrImportQml::~QrImportQml()
 {
-    // A reading still running finishes on its own; its result is dropped with the watcher.
-    _reading.disconnect(this);
-    _exportReading.disconnect(this);
+    // A reading still running is stopped with _reading, not waited for.
     bringWindowBack();
 }
 
 QStringList QrImportQml::imageFilters()
 {
     QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
+    for (const QByteArray &format : readableImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
     return {tr("Images (%1)").arg(patterns.join(u' '))};
 }
@@ -82,11 +61,15 @@ void QrImportQml::takeHandOver()
 
 void QrImportQml::scanScreen(QWindow *window)
 {
-    if (_busy || _context == nullptr)
+    if (_capturing || _context == nullptr)
         return;
+    stopReading();
+    _capturing = true;
     setBusy(true);
     if (window != nullptr && window->isVisible()) {
+        // Some window managers place a window shown again anew: it comes back where it was.
         _hiddenWindow = window;
+        _hiddenAt = window->position();
         window->hide();
     }
     ScreenGrab *const screens = _context->services().screenGrab.get();
@@ -103,39 +86,43 @@ void QrImportQml::scanScreen(QWindow *window)
 
 void QrImportQml::openImage(const QUrl &file)
 {
-    if (_busy)
+    if (_capturing)
         return;
     if (!file.isLocalFile()) {
+        stopReading();
         notify(tr("The image cannot be read"));
         return;
     }
-    setBusy(true);
-    read([path = file.toLocalFile()] {
-        const std::optional<std::vector<QString>> texts = readQrTextsInFile(path);
-        return texts ? findAccounts(*texts) : QrFindings{QrFindings::Kind::Unreadable, {}};
+    read([path = file.toLocalFile()](const std::stop_token &stop) {
+        return readQrTextsInFile(path, stop);
     });
 }
 
 void QrImportQml::paste()
 {
-    if (_busy)
+    if (_capturing || _context == nullptr)
         return;
-    const QMimeData *const data = QGuiApplication::clipboard()->mimeData();
-    if (data != nullptr && data->hasImage()) {
-        const auto image = qvariant_cast<QImage>(data->imageData());
-        setBusy(true);
-        read([image] { return findAccounts(readQrTexts(image)); });
+    ClipboardPaste pasted = _context->services().clipboard->paste(readableImageMimeTypes());
+    if (!pasted.picture.isEmpty()) {
+        read([picture = std::move(pasted.picture)](const std::stop_token &stop) {
+            return readQrTextsInBytes(picture, stop);
+        });
         return;
     }
-    const QString text = data != nullptr ? data->text().trimmed() : QString();
-    present(text.isEmpty() ? QrFindings{} : findAccounts({text}));
+    stopReading();
+    const QString text = pasted.text.trimmed();
+    presentTexts(text.isEmpty() ? std::vector<QString>{} : std::vector<QString>{text});
 }
 
 QVariantMap QrImportQml::linkFields(const QString &text)
 {
-    std::optional<OtpAccount> link = parseOtpLink(text.trimmed());
-    if (!link)
+    const QString trimmed = text.trimmed();
+    std::optional<OtpAccount> link = parseOtpLink(trimmed);
+    if (!link) {
+        if (trimmed.startsWith(QLatin1String("otpauth-migration:"), Qt::CaseInsensitive))
+            notify(tr("This is an export of several accounts: use \"Paste QR or link\""));
         return {};
+    }
     std::vector<OtpAccount> found{std::move(*link)};
     if (_context != nullptr)
         _context->accountService().markAlreadyAdded(found);
@@ -191,18 +178,29 @@ void QrImportQml::cancelExport()
 
 void QrImportQml::readExport(const QByteArray *password)
 {
+    _exportReading.stopAll();
     setBusy(true);
-    // The job owns its copy of the password and wipes it when done, whether or not anyone still
-    // waits for the result.
+    // The work owns its copy of the password and wipes it when done, whether or not anyone still
+    // waits for the answer.
     auto secret = std::make_shared<std::optional<QByteArray>>();
     if (password != nullptr)
         secret->emplace(*password);
-    _exportReading.setFuture(QtConcurrent::run([path = _exportPath, secret] {
-        ExportReading reading = readExportFile(path, secret->has_value() ? &**secret : nullptr);
-        if (secret->has_value())
-            wipe(**secret);
-        return reading;
-    }));
+    const bool started = _exportReading.run<ExportReading>(
+        [path = _exportPath, secret](const std::stop_token &) {
+            ExportReading reading = readExportFile(path, secret->has_value() ? &**secret : nullptr);
+            if (secret->has_value())
+                wipe(**secret);
+            return reading;
+        },
+        [this](ExportReading reading) {
+            // Told before busy ends, so that a password dialog knows whether to stay.
+            presentExport(std::move(reading));
+            setBusy(false);
+        });
+    if (!started) {
+        setBusy(false);
+        presentExport({ExportReading::Outcome::Unreadable, {}, {}});
+    }
 }
 
 void QrImportQml::presentExport(ExportReading reading)
@@ -225,9 +223,12 @@ void QrImportQml::presentExport(ExportReading reading)
 
 void QrImportQml::onCaptured(const std::optional<QList<QImage>> &screens, bool cancelled)
 {
+    _capturing = false;
     bringWindowBack();
     if (screens) {
-        read([screens = *screens] { return findAccounts(readQrTextsOnScreens(screens)); });
+        read([screens = *screens](const std::stop_token &stop) -> Texts {
+            return readQrTextsOnScreens(screens, stop);
+        });
         return;
     }
     setBusy(false);
@@ -243,10 +244,37 @@ void QrImportQml::setBusy(bool busy)
     emit busyChanged();
 }
 
-void QrImportQml::read(std::function<QrFindings()> work)
+void QrImportQml::read(std::function<Texts(const std::stop_token &)> work)
 {
+    // The user's latest import is the one wanted: one before it, still reading, is dropped.
+    _reading.stopAll();
     setBusy(true);
-    _reading.setFuture(QtConcurrent::run(std::move(work)));
+    const bool started = _reading.run<Texts>(std::move(work), [this](const Texts &texts) {
+        setBusy(false);
+        if (texts)
+            presentTexts(*texts);
+        else
+            present({QrFindings::Kind::Unreadable, {}});
+    });
+    if (!started) {
+        setBusy(false);
+        present({QrFindings::Kind::Unreadable, {}});
+    }
+}
+
+void QrImportQml::stopReading()
+{
+    _reading.stopAll();
+    if (!_capturing)
+        setBusy(false);
+}
+
+void QrImportQml::presentTexts(const std::vector<QString> &texts)
+{
+    present(findAccounts(_split.gather(texts)));
+    if (_split.missing() > 0)
+        notify(
+            tr("Code %1 of %2: scan the next one too").arg(_split.lastRead()).arg(_split.size()));
 }
 
 void QrImportQml::present(QrFindings findings)
@@ -282,6 +310,7 @@ void QrImportQml::bringWindowBack()
 {
     if (!_hiddenWindow)
         return;
+    _hiddenWindow->setPosition(_hiddenAt);
     _hiddenWindow->show();
     _hiddenWindow->raise();
     _hiddenWindow->requestActivate();

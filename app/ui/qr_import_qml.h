@@ -1,13 +1,15 @@
 #pragma once
 
 #include "export_reading.h"
+#include "off_thread.h"
 #include "qml_context.h"
 #include "qr_account_list.h"
 #include "qr_findings.h"
+#include "split_export.h"
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -20,10 +22,12 @@ namespace tarnel {
 class AppContext;
 
 // Accounts in without typing, for the home screen: QR codes on the screen, in an image file or
+// Accounts in without typing, for the home screen: QR codes on the screen, in an image file or
 // on the clipboard, "otpauth://" links, and other apps' export files. One account opens the add
 // dialog filled in; several, or an export, a list to pick from, where what is stored already is
-// refused as such. Reading and key derivation run off the UI thread; what they find is told by
-// notices and signals.
+// refused as such; the codes of an export split over several are gathered into one list.
+// Pictures are decoded and export files read off the UI thread, each import in place of the one
+// before; what they find is told by notices and signals.
 class QrImportQml : public tarnel::ContextElement
 {
     Q_OBJECT
@@ -49,13 +53,14 @@ public:
 
     void componentComplete() override;
 
-    // Hides the window while every screen is captured, then brings it back.
+    // Hides the window while every screen is captured, then brings it back where it was.
     Q_INVOKABLE void scanScreen(QWindow *window);
     Q_INVOKABLE void openImage(const QUrl &file);
     // The clipboard's image, or its text when that is a link.
     Q_INVOKABLE void paste();
     // The secret, issuer and account of an "otpauth://" link typed into the add dialog; empty
-    // when the text is no such link, or (with a notice) when its account cannot be stored.
+    // when the text is no such link, or (with a notice) when its account cannot be stored or it
+    // is an export of several, which the add menu's paste takes.
     Q_INVOKABLE QVariantMap linkFields(const QString &text);
     // Stores the chosen accounts of the list as an import does, with its notices; true when
     // every one is on disk.
@@ -78,10 +83,15 @@ signals:
     void takesHandOversChanged();
 
 private:
+    // The codes read from a picture; nothing when it could not be read.
+    using Texts = std::optional<std::vector<QString>>;
+
     void takeHandOver();
     void onCaptured(const std::optional<QList<QImage>> &screens, bool cancelled);
     void setBusy(bool busy);
-    void read(std::function<QrFindings()> work);
+    void read(std::function<Texts(const std::stop_token &)> work);
+    void stopReading();
+    void presentTexts(const std::vector<QString> &texts);
     void present(QrFindings findings);
     void readExport(const QByteArray *password);
     void presentExport(ExportReading reading);
@@ -89,11 +99,14 @@ private:
     void notify(const QString &text) const;
 
     QrAccountList _found;
-    QFutureWatcher<QrFindings> _reading;
-    QFutureWatcher<ExportReading> _exportReading;
+    OffThread _reading{this};
+    OffThread _exportReading{this};
+    SplitExport _split;
     // The export file that waits for its password.
     QString _exportPath;
     QPointer<QWindow> _hiddenWindow;
+    QPoint _hiddenAt;
+    bool _capturing = false;
     bool _busy = false;
     bool _takesHandOvers = false;
 };

@@ -68,6 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                          QString::fromLatin1(QUrl::toPercentEncoding(
                                              QString::fromLatin1(rest.toBase64())));
     const auto accounts = parseMigrationLink(link);
+    const auto found = readMigrationLink(link);
+    fuzz::require(found.has_value() == accounts.has_value() &&
+                      (!found || found->accounts == *accounts),
+                  "both readings of a link agree");
+    if (found) {
+        const MigrationBatch &batch = found->batch;
+        fuzz::require(batch.split() ? batch.size <= MigrationBatch::kMaxSize && batch.index >= 0 &&
+                                          batch.index < batch.size
+                                    : batch == MigrationBatch{},
+                      "a code's place in its export holds together");
+    }
     if (accounts) {
         for (const OtpAccount &account : *accounts)
             fuzz::checkAccount(account);

@@ -57,8 +57,11 @@ QString linkOf(const QByteArray &payload)
 
 OtpAccount stored(const char *issuer, const char *account, const char *secret = kHelloSecret)
 {
-    return {QString::fromUtf8(secret), QString::fromUtf8(issuer), QString::fromUtf8(account),
-            Refusal::None, {}};
+    return {QString::fromUtf8(secret),
+            QString::fromUtf8(issuer),
+            QString::fromUtf8(account),
+            Refusal::None,
+            {}};
 }
 
 OtpAccount refused(const char *issuer, const char *account, Refusal why, const char *detail = "")
@@ -197,6 +200,40 @@ TEST(MigrationLink, DamagedOrForeignTextIsNothing)
     };
     for (const auto &[what, text] : cases)
         EXPECT_FALSE(parseMigrationLink(text).has_value()) << what;
+}
+
+// The place of the code in an export split over several, as the phone numbers them; numbers that
+// do not hold together make a code of its own.
+TEST(MigrationLink, BatchFieldsComeOut)
+{
+    struct Case
+    {
+        const char *what;
+        int size;
+        int index;
+        MigrationBatch expected;
+    };
+    const Case cases[] = {
+        {"one code", 1, 0, {}},
+        {"size left unset", 0, 0, {}},
+        {"first of two", 2, 0, {.size = 2, .index = 0, .id = -1234567}},
+        {"last of three", 3, 2, {.size = 3, .index = 2, .id = -1234567}},
+        {"index past the size", 2, 2, {}},
+        {"negative index", 2, -1, {}},
+        {"negative size", -2, 0, {}},
+        {"more codes than any export", MigrationBatch::kMaxSize + 1, 0, {}},
+    };
+    for (const Case &c : cases) {
+        MigrationPayload payload;
+        payload.ParseFromString(payloadOf({{.name = "a"}}).toStdString());
+        payload.set_batch_size(c.size);
+        payload.set_batch_index(c.index);
+        const auto found =
+            readMigrationLink(linkOf(QByteArray::fromStdString(payload.SerializeAsString())));
+        ASSERT_TRUE(found.has_value()) << c.what;
+        EXPECT_EQ(found->batch, c.expected) << c.what;
+        EXPECT_EQ(found->accounts.size(), 1U) << c.what;
+    }
 }
 
 TEST(Base32, EncodesRfc4648VectorsAndDecodesBack)

@@ -165,6 +165,49 @@ expect "adding an account writes one document" count_accounts
 sleep 1
 shot home-one-account
 
+# A scan of the screen hides the window while it grabs, then brings it back where it was: the
+# popover, and the ordinary window, which a window manager would place anew when it is shown again.
+# Where the window's content starts on the screen (xdotool counts a frame's title bar twice).
+window_at() {
+    xwininfo -id "$(window_of "$app" 340 500)" \
+        | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x "," y}'
+}
+click_in_window() {
+    local at
+    at="$(window_at)"
+    click_at $((${at%,*} + $1)) $((${at#*,} + $2))
+}
+scan_screen() { # NAME
+    local before states="$out/$1-states.log"
+    before="$(window_at)"
+    xprop -spy -id "$(window_of "$app" 340 500)" WM_STATE >"$states" 2>&1 &
+    background+=("$!")
+    click_in_window 316 26
+    sleep 0.5
+    click_in_window 200 170
+    expect "the scan hides the window" grep -q "not found" "$states"
+    expect "the scan brings the window back" popover_shown
+    sleep 1
+    shot "$1"
+    [ "$(window_at)" = "$before" ] || fail "the window came back at $(window_at), not at $before"
+}
+scan_screen popover-after-screen-scan
+
+# "Open QR image…" opens a file dialog as a window of a normal size, not inside the popover (no
+# portal on this bus: ours); Escape closes it and the popover comes back where it was.
+before="$(window_at)"
+click_in_window 316 26
+sleep 0.5
+click_in_window 200 218
+expect "the file dialog opens as a window of its own" window_of "$app" 680 480
+sleep 1
+shot file-dialog-window
+key Escape
+file_dialog_closed() { ! window_of "$app" 680 480; }
+expect "Escape closes the file dialog's window" file_dialog_closed
+expect "the popover comes back" popover_shown
+[ "$(window_at)" = "$before" ] || fail "the popover came back at $(window_at), not at $before"
+
 # A second start leaves the first running alone and brings its window forward.
 click_at 190 600
 expect "the popover closes before the second start" popover_hidden
@@ -197,6 +240,13 @@ expect "without a tray the window shows" popover_shown
 sleep 1
 popover_shown || fail "the window went away without a tray"
 shot window-without-tray
+type_text 2468
+key Return
+sleep 1
+# Moved away from where the window manager put it.
+xdotool windowmove --sync "$(window_of "$app" 340 500)" 60 90
+sleep 0.5
+scan_screen window-after-screen-scan
 xdotool windowactivate --sync "$(window_of "$app" 340 500)"
 key alt+F4
 expect "closing the window quits" ended "$app"

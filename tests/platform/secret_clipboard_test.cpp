@@ -31,11 +31,14 @@ std::optional<QByteArray> readClipboard(const char *target = nullptr)
     return xclip.readAllStandardOutput();
 }
 
-void copyFromAnotherProgram(const QByteArray &text)
+void copyFromAnotherProgram(const QByteArray &text, const char *target = nullptr)
 {
+    QStringList arguments{QStringLiteral("-i"), QStringLiteral("-selection"),
+                          QStringLiteral("clipboard")};
+    if (target != nullptr)
+        arguments << QStringLiteral("-t") << QString::fromLatin1(target);
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"), arguments);
     xclip.write(text);
     xclip.closeWriteChannel();
     // xclip keeps serving the text from a child of its own.
@@ -111,6 +114,35 @@ TEST_F(SecretClipboardTest, LogoutAndQuitForgetAtOnce)
     }
     // The program ended with a code on the clipboard.
     EXPECT_EQ(readClipboard(), std::nullopt);
+}
+
+// A paste takes another program's picture as the bytes it offers, of the first type asked for
+// that it has; without one, the text.
+TEST_F(SecretClipboardTest, APasteTakesThePicturesBytesElseTheText)
+{
+    const SecretClipboard clipboard;
+    // Not a picture that anyone decodes: the bytes come through as they are.
+    const QByteArray picture("\x89PNG\r\n\x1a\n not decoded here", 26);
+    copyFromAnotherProgram(picture, "image/png");
+    // The other program's offer reaches this one a moment later.
+    const QStringList types{QStringLiteral("image/jpeg"), QStringLiteral("image/png")};
+    QDeadlineTimer deadline(10'000);
+    ClipboardPaste pasted = clipboard.paste(types);
+    while (pasted.picture.isEmpty() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        pasted = clipboard.paste(types);
+    }
+    EXPECT_EQ(pasted.picture, picture);
+    EXPECT_TRUE(pasted.text.isEmpty());
+    EXPECT_TRUE(clipboard.paste({QStringLiteral("image/jpeg")}).picture.isEmpty());
+
+    copyFromAnotherProgram("otpauth://totp/A?secret=JBSWY3DPEHPK3PXP");
+    ASSERT_TRUE(clipboardBecomes(QByteArray("otpauth://totp/A?secret=JBSWY3DPEHPK3PXP")));
+    pasted = clipboard.paste(types);
+    EXPECT_TRUE(pasted.picture.isEmpty());
+    EXPECT_EQ(pasted.text, QStringLiteral("otpauth://totp/A?secret=JBSWY3DPEHPK3PXP"));
 }
 
 int main(int argc, char **argv)

@@ -6,16 +6,20 @@
 #include "secret_clipboard.h"
 #include "test_types.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -192,7 +196,20 @@ void TestHost::setClipboard(const QString &text)
 
 void TestHost::setClipboardQr(const QString &text)
 {
-    QGuiApplication::clipboard()->setImage(tarnel::test::qrPicture(text));
+    // As another program offers a picture: its encoded bytes, which Qt does not decode by itself.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tarnel::test::qrPicture(text).save(&buffer, "PNG");
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+QString TestHost::makeFifo(const QString &name) const
+{
+    const QString path = _fakes.folder.path() + u'/' + name;
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
 }
 
 QUrl TestHost::writeQrImage(const QString &text, const QString &name) const

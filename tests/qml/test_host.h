@@ -63,8 +63,8 @@ public:
     Q_INVOKABLE static void failWrites(bool fail);
     // The system clipboard's text.
     Q_INVOKABLE [[nodiscard]] static QString clipboard();
-    // Puts text, or the picture of a QR code holding the text, on the clipboard; empty text
-    // empties it.
+    // Puts text, or the picture of a QR code holding the text (as PNG bytes), on the clipboard;
+    // empty text empties it.
     Q_INVOKABLE static void setClipboard(const QString &text);
     Q_INVOKABLE static void setClipboardQr(const QString &text);
     // Writes the picture of a QR code holding the text into a file of the test's folder (as
@@ -74,6 +74,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QUrl writeTextFile(const QString &name, const QString &content) const;
     // One of the export files of other apps that tests/imports/fixtures holds.
     Q_INVOKABLE [[nodiscard]] static QUrl exportFixture(const QString &name);
+    // Makes a FIFO in the test's folder, which no reader may wait on; returns its path.
+    Q_INVOKABLE [[nodiscard]] QString makeFifo(const QString &name) const;
 
     // A listener on loopback that counts the connections made to it; returns its port.
     Q_INVOKABLE int startListener();

@@ -29,6 +29,12 @@ TestCase {
     // JBSWY3DPEHPK3PXP), Bank / bob with SHA-256 (refused), Mail / carol (CAQDAQCQ).
     readonly property string migration: "otpauth-migration://offline?data=Ci4KCkhlbGxvId6tvu8SEWFsaWNlQGV4YW1wbGUuY29tGgdFeGFtcGxlIAEoATACChkKBQECAwQFEghCYW5rOmJvYhoAIAIoATACChoKBRAgMEBQEgVjYXJvbBoETWFpbCABKAEwAhABGAEgACgH"
 
+    // One export split over two codes: Example / alice@example.com, then Mail / carol.
+    readonly property var splitExport: [
+        "otpauth-migration://offline?data=Ci4KCkhlbGxvId6tvu8SEWFsaWNlQGV4YW1wbGUuY29tGgdFeGFtcGxlIAEoATACEAEYAiAAKJIh",
+        "otpauth-migration://offline?data=ChoKBRAgMEBQEgVjYXJvbBoETWFpbCABKAEwAhABGAIgASiSIQ%3D%3D",
+    ]
+
     function init() {
         PasswordSingleton.password = "1234"
         TestHost.clockMicros = 1797329220 * 1000000
@@ -125,6 +131,90 @@ TestCase {
         keyClick(Qt.Key_V, Qt.ControlModifier)
         compare(lastNotice(), "8-digit codes are not supported, only 6-digit")
         compare(field("sourceInput").controller.text, "GitHub")
+    }
+
+    // An export pasted into "Secret" fills nothing: the add menu's paste lists its accounts.
+    function test_pastingAnExportIntoTheSecretFieldPointsToThePasteEntry() {
+        page.addDialog.open()
+        tryCompare(page.addDialog, "opened", true)
+        const secret = field("secretInput")
+        secret.field.forceActiveFocus()
+        TestHost.setClipboard(migration)
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        compare(lastNotice(), "This is an export of several accounts: use \"Paste QR or link\"")
+        compare(field("sourceInput").controller.text, "")
+        compare(field("accountInput").controller.text, "")
+        verify(!findChild(page, "foundDialog").opened)
+    }
+
+    function foundNames() {
+        const list = findChild(findChild(page, "foundDialog").contentItem, "foundList")
+        const names = []
+        for (let i = 0; i < list.count; ++i) {
+            tryVerify(() => list.itemAtIndex(i) !== null)
+            names.push(list.itemAtIndex(i).Accessible.name)
+        }
+        return names
+    }
+
+    // The codes of one export, pasted one after the other, whichever comes first, fill one list;
+    // until the last is in, the user hears that more are to come.
+    function test_theCodesOfASplitExportFillOneList_data() {
+        return [
+            { tag: "in order", first: 0, second: 1 },
+            { tag: "last first", first: 1, second: 0 },
+        ]
+    }
+
+    function test_theCodesOfASplitExportFillOneList(data) {
+        const dialog = findChild(page, "foundDialog")
+        TestHost.setClipboard(splitExport[data.first])
+        page.qrImport.paste()
+        tryCompare(dialog, "opened", true)
+        compare(foundNames(), [data.first === 0 ? "Example, alice@example.com" : "Mail, carol"])
+        compare(lastNotice(), "Code " + (data.first + 1) + " of 2: scan the next one too")
+        dialog.close()
+        tryCompare(dialog, "visible", false)
+
+        const before = TestHost.notices.length
+        TestHost.setClipboardQr(splitExport[data.second])
+        page.qrImport.paste()
+        tryCompare(dialog, "opened", true)
+        tryCompare(findChild(dialog.contentItem, "foundList"), "count", 2)
+        compare(foundNames(), ["Example, alice@example.com", "Mail, carol"])
+        compare(TestHost.notices.slice(before).filter(n => n.indexOf("scan the next") >= 0), [])
+        mouseClick(findChild(dialog.footer, "addChosenButton"))
+        tryCompare(dialog, "visible", false)
+        compare(lastNotice(), "Import completed successfully!")
+        tryVerify(() => cards().length === 2)
+    }
+
+    // A picture that is refused, at once, leaves the next import working.
+    function test_aRefusedPictureLeavesTheNextImportWorking_data() {
+        return [
+            { tag: "drawing of a FIFO", svg: true, fifo: "drawn" },
+            { tag: "FIFO", svg: false, fifo: "picked" },
+        ]
+    }
+
+    function test_aRefusedPictureLeavesTheNextImportWorking(data) {
+        const fifo = TestHost.makeFifo(data.fifo)
+        verify(fifo !== "")
+        const refused = data.svg
+            ? TestHost.writeTextFile("code.png", "<svg xmlns='http://www.w3.org/2000/svg' " +
+                                     "xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>" +
+                                     "<image width='100' height='100' xlink:href='" + fifo + "'/></svg>")
+            : "file://" + fifo
+        let before = TestHost.notices.length
+        page.qrImport.openImage(refused)
+        tryVerify(() => TestHost.notices.length > before)
+        compare(lastNotice(), "The image cannot be read")
+        verify(!page.qrImport.busy)
+
+        TestHost.setClipboardQr(link)
+        page.qrImport.paste()
+        tryCompare(page.addDialog, "opened", true)
+        compare(field("sourceInput").controller.text, "Example")
     }
 
     function test_whatHoldsNoAccountIsToldAndNothingStored_data() {
@@ -239,15 +329,25 @@ TestCase {
         }
     }
 
+    // Where no portal answers, the dialog is ours, in a window of its own of a normal size; it
+    // offers the pictures that are read and no others.
     function test_openImageEntryShowsAFileDialogForPictures() {
         mouseClick(findChild(page, "addButton"))
         const menu = findChild(page, "addMenu")
         tryCompare(menu, "opened", true)
         mouseClick(findChild(menu.contentItem, "imageFile"))
-        const dialog = findChild(page, "imageDialog")
+        const window = findChild(page, "fileDialogWindow")
+        tryCompare(window, "visible", true)
+        verify(window !== page.Window.window)
+        verify(window.width >= 640 && window.height >= 480)
+        const dialog = findChild(page, "fileDialog")
         tryCompare(dialog, "visible", true)
-        verify(dialog.nameFilters[0].indexOf("*.png") > 0)
-        verify(dialog.nameFilters[0].indexOf("*.webp") > 0)
+        const filter = dialog.nameFilters[0]
+        for (const pattern of ["*.png", "*.jpg", "*.webp", "*.gif", "*.bmp"])
+            verify(filter.indexOf(pattern) > 0, pattern)
+        for (const pattern of ["*.svg", "*.svgz", "*.tga"])
+            verify(filter.indexOf(pattern + " ") < 0 && !filter.endsWith(pattern + ")"), pattern)
         dialog.reject()
+        tryCompare(window, "visible", false)
     }
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""A desktop portal that only takes screenshots, for tests on a private session bus.
+"""A desktop portal that only takes screenshots and picks files, for tests on a private session
+bus.
 
-Answers org.freedesktop.portal.Screenshot.Screenshot as the portal does: it returns the
-request's object path and then sends that request's Response signal, with the response code
-and the "uri" result given on the command line.
+Answers org.freedesktop.portal.Screenshot.Screenshot and FileChooser.OpenFile as the portal
+does: it returns the request's object path and then sends that request's Response signal, with
+the response code and the "uri" result (as "uris" for a file) given on the command line. With
+--record, it writes what a call asked for into that file, as JSON.
 """
 
 import argparse
+import json
 import sys
 
 import dbus
@@ -17,6 +20,7 @@ from gi.repository import GLib
 BUS_NAME = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 SCREENSHOT = "org.freedesktop.portal.Screenshot"
+FILE_CHOOSER = "org.freedesktop.portal.FileChooser"
 REQUEST = "org.freedesktop.portal.Request"
 
 
@@ -40,6 +44,23 @@ class Portal(dbus.service.Object):
     @dbus.service.method(SCREENSHOT, in_signature="sa{sv}", out_signature="o",
                          sender_keyword="sender")
     def Screenshot(self, parent_window, options, sender):
+        return self._request(options, sender, "uri", lambda uri: dbus.String(uri, variant_level=1))
+
+    @dbus.service.method(FILE_CHOOSER, in_signature="ssa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def OpenFile(self, parent_window, title, options, sender):
+        if self._arguments.record:
+            with open(self._arguments.record, "w") as record:
+                json.dump({"parent_window": str(parent_window), "title": str(title),
+                           "modal": bool(options.get("modal", False)),
+                           "multiple": bool(options.get("multiple", False)),
+                           "filters": [[str(name), [[int(kind), str(glob)] for kind, glob in globs]]
+                                       for name, globs in options.get("filters", [])]},
+                          record)
+        return self._request(options, sender, "uris",
+                             lambda uri: dbus.Array([uri], signature="s", variant_level=1))
+
+    def _request(self, options, sender, key, value):
         arguments = self._arguments
         if arguments.error:
             raise dbus.exceptions.DBusException("refused by the test",
@@ -62,7 +83,7 @@ class Portal(dbus.service.Object):
             return dbus.ObjectPath(path)
         results = {}
         if arguments.uri is not None:
-            results["uri"] = dbus.String(arguments.uri, variant_level=1)
+            results[key] = value(arguments.uri)
         GLib.timeout_add(delay, self._respond, request, results)
         return dbus.ObjectPath(path)
 
@@ -79,6 +100,7 @@ def main():
     parser.add_argument("--old-handle", action="store_true")
     parser.add_argument("--error", action="store_true")
     parser.add_argument("--exit-on-call", action="store_true")
+    parser.add_argument("--record")
     arguments = parser.parse_args()
 
     DBusGMainLoop(set_as_default=True)

@@ -1,16 +1,23 @@
 #include "desktop_portal.h"
+#include "off_thread.h"
+#include "portal_file_chooser.h"
 #include "portal_screenshot.h"
 #include "qr_image.h"
 #include "qr_pictures.h"
 #include "screen_capture.h"
 
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
@@ -21,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -219,6 +227,34 @@ QString linkTo(const QDir &folder, const QString &target)
     return path;
 }
 
+// A drawing whose picture is read from the path: a FIFO there blocks its reader for good.
+QByteArray drawingOf(const QString &imagePath)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "width='400' height='400'><image width='400' height='400' xlink:href='" +
+           QFile::encodeName(imagePath) + "'/></svg>";
+}
+
+// A hundred-odd kilobytes that unpack to 128 MiB of drawing.
+QByteArray svgzBomb()
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("/bin/gzip"), {QStringLiteral("-c")});
+    if (!gzip.waitForStarted())
+        throw std::runtime_error("gzip does not start");
+    gzip.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><desc>");
+    const QByteArray spaces(1024 * 1024, ' ');
+    for (int i = 0; i < 128; ++i) {
+        gzip.write(spaces);
+        gzip.waitForBytesWritten(-1);
+    }
+    gzip.write("</desc></svg>");
+    gzip.closeWriteChannel();
+    if (!gzip.waitForFinished(60'000))
+        throw std::runtime_error("gzip does not end");
+    return gzip.readAllStandardOutput();
+}
+
 class QrImageFiles : public ::testing::TestWithParam<FileCase>
 {
 protected:
@@ -320,6 +356,24 @@ INSTANTIATE_TEST_SUITE_P(
                      return path;
                  },
                  std::nullopt},
+        // Drawings are never read, whatever they are named: their reader loads the files they
+        // point at, and unpacks an SVGZ whole.
+        FileCase{"DrawingOfAFifo",
+                 [](const QDir &d) {
+                     return withBytes(d, QStringLiteral("code.svg"),
+                                      drawingOf(fifo(d, QStringLiteral("pipe"))));
+                 },
+                 std::nullopt},
+        FileCase{"DrawingOfAFifoNamedPng",
+                 [](const QDir &d) {
+                     return withBytes(d, QStringLiteral("code.png"),
+                                      drawingOf(fifo(d, QStringLiteral("pipe"))));
+                 },
+                 std::nullopt},
+        FileCase{
+            "SvgzBomb",
+            [](const QDir &d) { return withBytes(d, QStringLiteral("code.svgz"), svgzBomb()); },
+            std::nullopt},
         // A small file that unpacks to more pixels than any screen has.
         FileCase{"OverThePixelBound",
                  [](const QDir &d) {
@@ -329,6 +383,119 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Every format offered is one whose pictures are read, by their content alone; drawings and TGA
+// (which the icon reader takes for its own) are not offered.
+TEST(QrImageFormatsOffered, AreTheOnesRead)
+{
+    const QList<QByteArray> offered = readableImageFormats();
+    for (const char *refused : {"svg", "svgz", "tga"})
+        EXPECT_FALSE(offered.contains(refused)) << refused;
+    for (const char *read : {"png", "jpeg", "webp", "gif", "bmp"})
+        EXPECT_TRUE(offered.contains(read)) << read;
+    const QImage code = codeImage(kLink, 4, 200, 200);
+    for (const QByteArray &format : offered) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (!writer.canWrite())
+            continue; // read-only formats (GIF, MNG) have no writer to make a sample
+        ASSERT_TRUE(writer.write(code)) << format.constData();
+        EXPECT_TRUE(readImageBytes(bytes).has_value()) << format.constData();
+    }
+    const QStringList types = readableImageMimeTypes();
+    EXPECT_EQ(types.value(0), QStringLiteral("image/png"));
+    for (const char *refused : {"image/svg+xml", "image/svg+xml-compressed", "image/x-tga"})
+        EXPECT_FALSE(types.contains(QLatin1String(refused))) << refused;
+}
+
+TEST(QrImageBytes, AreReadWithinTheFileBounds)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(codeImage(kLink, 3).save(&buffer, "PNG"));
+    const auto texts = readQrTextsInBytes(png);
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(sorted(*texts), std::vector{kLink});
+
+    EXPECT_FALSE(readImageBytes({}));
+    EXPECT_FALSE(readImageBytes(drawingOf(QStringLiteral("/dev/zero"))));
+    QByteArray padded = png;
+    padded.append(QByteArray(kMaxImageFileBytes, '\0'));
+    EXPECT_FALSE(readImageBytes(padded));
+}
+
+// A stop ends a reading with nothing, the picture half decoded or the code not looked for.
+TEST(QrImageBytes, AStoppedReadingFindsNothing)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(codeImage(kLink, 3).save(&buffer, "PNG"));
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_FALSE(readImageBytes(png, stopped.get_token()));
+    EXPECT_TRUE(readQrTexts(codeImage(kLink, 3), stopped.get_token()).empty());
+    EXPECT_TRUE(readQrTextsOnScreens({codeImage(kLink, 3)}, stopped.get_token()).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Work off the UI thread
+
+// Work that waits until the test lets it go, as a reader blocked on a FIFO would.
+struct Latch
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+};
+
+TEST(OffThread, AStuckPieceHoldsUpNeitherALaterOneNorItsOwnersEnd)
+{
+    Latch latch;
+    std::optional<int> answered;
+    bool stuckAnswered = false;
+    {
+        QObject owner;
+        OffThread work(&owner);
+        ASSERT_TRUE(work.run<int>(
+            [released = latch.released](const std::stop_token &) {
+                released.wait();
+                return 1;
+            },
+            [&stuckAnswered](int) { stuckAnswered = true; }));
+        ASSERT_TRUE(work.run<int>([](const std::stop_token &) { return 2; },
+                                  [&answered](int value) { answered = value; }));
+        EXPECT_TRUE(eventually([&answered] { return answered.has_value(); }));
+        EXPECT_EQ(answered, std::optional<int>(2));
+        // The owner goes while the first piece is still stuck: nothing waits for it.
+    }
+    latch.release.set_value();
+    QTest::qWait(100);
+    EXPECT_FALSE(stuckAnswered);
+}
+
+TEST(OffThread, AStoppedPieceNeverAnswers)
+{
+    Latch latch;
+    QObject owner;
+    OffThread work(&owner);
+    std::promise<bool> sawStop;
+    bool answered = false;
+    ASSERT_TRUE(work.run<int>(
+        [released = latch.released, &sawStop](const std::stop_token &stop) {
+            released.wait();
+            sawStop.set_value(stop.stop_requested());
+            return 1;
+        },
+        [&answered](int) { answered = true; }));
+    work.stopAll();
+    latch.release.set_value();
+    EXPECT_TRUE(sawStop.get_future().get());
+    QTest::qWait(100);
+    EXPECT_FALSE(answered);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The desktop portal, played by a script on this test's private session bus
@@ -488,6 +655,108 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PortalQuitsBeforeAnswering", {QStringLiteral("--exit-on-call")}, false},
         RefusalCase{"NoPortal", {QStringLiteral("--absent")}, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Files picked in the desktop's own dialog, through the same portal
+
+struct ChooserOutcome
+{
+    std::optional<QUrl> chosen;
+    bool cancelled = false;
+    bool unavailable = false;
+    int answers = 0;
+};
+
+ChooserOutcome choose()
+{
+    PortalFileChooser chooser;
+    ChooserOutcome outcome;
+    QObject::connect(&chooser, &PortalFileChooser::chosen, [&outcome](const QUrl &file) {
+        outcome.chosen = file;
+        ++outcome.answers;
+    });
+    QObject::connect(&chooser, &PortalFileChooser::cancelled, [&outcome] {
+        outcome.cancelled = true;
+        ++outcome.answers;
+    });
+    QObject::connect(&chooser, &PortalFileChooser::unavailable, [&outcome] {
+        outcome.unavailable = true;
+        ++outcome.answers;
+    });
+    chooser.open(nullptr, QStringLiteral("Open QR image"),
+                 {QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("All files (*)")});
+    EXPECT_TRUE(eventually([&outcome] { return outcome.answers > 0; }));
+    QTest::qWait(300);
+    EXPECT_EQ(outcome.answers, 1);
+    return outcome;
+}
+
+TEST_F(QrPortal, AFileIsChosenInTheDesktopsDialog)
+{
+    const QString record = _folder.filePath(QStringLiteral("asked.json"));
+    startPortal({QStringLiteral("--uri"), screenshotUri(), QStringLiteral("--record"), record});
+    const ChooserOutcome outcome = choose();
+    ASSERT_TRUE(outcome.chosen.has_value());
+    EXPECT_EQ(outcome.chosen->toLocalFile(), _screenshot);
+
+    QFile asked(record);
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    const QJsonObject call = QJsonDocument::fromJson(asked.readAll()).object();
+    EXPECT_EQ(call.value(QStringLiteral("title")).toString(), QStringLiteral("Open QR image"));
+    EXPECT_TRUE(call.value(QStringLiteral("modal")).toBool());
+    EXPECT_FALSE(call.value(QStringLiteral("multiple")).toBool());
+    const QJsonArray expected =
+        QJsonDocument::fromJson(R"([["Images", [[0, "*.png"], [0, "*.jpg"]]],
+                                                           ["All files", [[0, "*"]]]])")
+            .array();
+    EXPECT_EQ(call.value(QStringLiteral("filters")).toArray(), expected);
+}
+
+struct ChooserCase
+{
+    const char *name;
+    QStringList arguments;
+    bool cancelled;
+    bool unavailable;
+};
+
+void PrintTo(const ChooserCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class QrPortalChooser : public QrPortal, public ::testing::WithParamInterface<ChooserCase>
+{};
+
+// The user's no is a cancel; a portal that cannot show its dialog leaves it to ours.
+TEST_P(QrPortalChooser, AnswersWithoutAFile)
+{
+    if (!GetParam().arguments.contains(QStringLiteral("--absent")))
+        startPortal(GetParam().arguments);
+    const ChooserOutcome outcome = choose();
+    EXPECT_FALSE(outcome.chosen.has_value());
+    EXPECT_EQ(outcome.cancelled, GetParam().cancelled);
+    EXPECT_EQ(outcome.unavailable, GetParam().unavailable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QrPortal, QrPortalChooser,
+    ::testing::Values(
+        ChooserCase{"UserCancelled", {QStringLiteral("--response=1")}, true, false},
+        ChooserCase{"NoFile", {}, true, false},
+        ChooserCase{"Ended", {QStringLiteral("--response=2")}, false, true},
+        ChooserCase{"CallRefused", {QStringLiteral("--error")}, false, true},
+        ChooserCase{"PortalQuitsBeforeAnswering", {QStringLiteral("--exit-on-call")}, false, true},
+        ChooserCase{"NoPortal", {QStringLiteral("--absent")}, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QrPortal, AChosenFileElsewhereIsHandedOnForTheReaderToRefuse)
+{
+    startPortal({QStringLiteral("--uri=http://localhost/code.png")});
+    const ChooserOutcome outcome = choose();
+    ASSERT_TRUE(outcome.chosen.has_value());
+    EXPECT_FALSE(outcome.chosen->isLocalFile());
+}
 
 // ---------------------------------------------------------------------------------------------
 // A real X server's screen

@@ -66,6 +66,25 @@ void SecretClipboard::forget()
     wipe(_copied);
 }
 
+ClipboardPaste SecretClipboard::paste(const QStringList &pictureTypes) const
+{
+    const QClipboard *const clipboard = systemClipboard();
+    const QMimeData *const data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    if (data == nullptr)
+        return {};
+    // The bytes as the other program offers them: imageData() would decode them here, on the
+    // UI thread.
+    const QStringList offered = data->formats();
+    for (const QString &type : pictureTypes) {
+        if (!offered.contains(type))
+            continue;
+        QByteArray bytes = data->data(type);
+        if (!bytes.isEmpty())
+            return {.picture = std::move(bytes), .text = {}};
+    }
+    return {.picture = {}, .text = data->text()};
+}
+
 void SecretClipboard::clearAtNextFocus()
 {
     if (_atFocus)

@@ -27,6 +27,7 @@ public:
 
     void copySecret(const QString &code) override;
     void forget() override;
+    [[nodiscard]] ClipboardPaste paste(const QStringList &pictureTypes) const override;
 
 private:
     void clearAtNextFocus();

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import App
 
 // The accounts with their current codes, the countdown, search by issuer, adding by hand and
@@ -273,26 +272,12 @@ Item {
         onAddPressed: qrImport.addChosen()
     }
 
-    // Where the desktop draws the file dialog as a window of its own, the popover has hidden
-    // by the time it closes.
-    function bringWindowBack() {
-        const window = root.Window.window
-        if (window !== null && !window.visible) {
-            window.show()
-            window.raise()
-            window.requestActivate()
-        }
-    }
-    FileDialog {
+    FileDialogWindow {
         id: imageDialog
         objectName: "imageDialog"
         title: qsTr("Open QR image")
         nameFilters: qrImport.imageFilters
-        onAccepted: {
-            root.bringWindowBack()
-            qrImport.openImage(selectedFile)
-        }
-        onRejected: root.bringWindowBack()
+        onAccepted: file => qrImport.openImage(file)
     }
     FileDialog {
         id: exportDialog
