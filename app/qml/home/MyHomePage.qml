@@ -279,15 +279,11 @@ Item {
         nameFilters: qrImport.imageFilters
         onAccepted: file => qrImport.openImage(file)
     }
-    FileDialog {
+    FileDialogWindow {
         id: exportDialog
         objectName: "exportDialog"
         title: qsTr("Import from another app")
         nameFilters: [qsTr("All files (*)")]
-        onAccepted: {
-            root.bringWindowBack()
-            qrImport.openExport(selectedFile)
-        }
-        onRejected: root.bringWindowBack()
+        onAccepted: file => qrImport.openExport(file)
     }
 }
