@@ -12,13 +12,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.parse
 
+import dbus
 import pyatspi
 from gi.repository import GLib
 
 from atspi_check import CARD_NAME, PIN, Program, focused, register, report, totp_codes
-from run_steps import StepFailed, holds, wait_for
+from run_steps import StepFailed, holds, stop_processes, wait_for
 
 ENTRY = "com.tarnel.auth.desktop"
 # Handed to the unlocked program from the command line, and through xdg-open.
@@ -32,6 +34,8 @@ OWN = ("First", "erin", "ONSWG4TFOQYTEMZU")
 # A phone authenticator's export of two accounts, as its migration link carries them.
 EXPORTED = [("Mail", "frank", b"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a"),
             ("Chat", "grace", b"\x0a\x09\x08\x07\x06\x05\x04\x03\x02\x01")]
+# A plain list of links dropped on the window.
+DROPPED = [("Dropped", "judy", "GEZDGNBVGY3TQOJQ"), ("Dragged", "kim", "MFRGGZDFMZTWQ2LK")]
 # Another app's export: a plain Aegis vault, as its published format describes one.
 LISTED = [("Shop", "heidi", "KRSXG5CTMVRXEZLU"), ("Bank", "ivan", "MFZWIZTHNBVGW3DN")]
 
@@ -81,6 +85,7 @@ class HandOver:
     """The program installed into a temporary home, as a user's own ~/.local holds it."""
 
     def __init__(self, build, out):
+        self.build = build
         self.root = tempfile.mkdtemp()
         self.prefix = os.path.join(self.root, ".local")
         subprocess.run(["cmake", "--install", build, "--prefix", self.prefix], check=True,
@@ -135,15 +140,7 @@ class HandOver:
                                     lambda: self.program.find("push button", "Close"))[0])
         wait_for("the add dialog closes", lambda: not self.program.find("dialog", "Add account"))
 
-    def add_and_check(self, issuer, account, secret):
-        documents = self.program.documents
-        before = len(os.listdir(documents)) if os.path.isdir(documents) else 0
-        self.program.click(wait_for("the add dialog's \"Add\" button",
-                                    lambda: self.program.find("push button", "Add"))[0])
-        wait_for("the notice \"Account added successfully\"",
-                 lambda: self.program.find("alert", "Account added successfully"))
-        wait_for("one more document on disk", lambda: len(os.listdir(documents)) == before + 1)
-
+    def expect_code(self, issuer, account, secret):
         def code():
             for card in self.program.cards():
                 match = CARD_NAME.match(card.name)
@@ -153,6 +150,16 @@ class HandOver:
         shown = wait_for("a card for {} / {}".format(issuer, account), code)
         if shown not in totp_codes(secret):
             raise StepFailed("the card of {} shows a code that oathtool does not give".format(issuer))
+
+    def add_and_check(self, issuer, account, secret):
+        documents = self.program.documents
+        before = len(os.listdir(documents)) if os.path.isdir(documents) else 0
+        self.program.click(wait_for("the add dialog's \"Add\" button",
+                                    lambda: self.program.find("push button", "Add"))[0])
+        wait_for("the notice \"Account added successfully\"",
+                 lambda: self.program.find("alert", "Account added successfully"))
+        wait_for("one more document on disk", lambda: len(os.listdir(documents)) == before + 1)
+        self.expect_code(issuer, account, secret)
 
     def unlock(self):
         wait_for("the PIN screen shows", lambda: self.program.find("password text", "Unlock"))
@@ -248,6 +255,92 @@ def imported_file(check):
     wait_for("two more documents on disk", lambda: len(os.listdir(documents)) == before + 2)
 
 
+def menu_entry(check):
+    print("step: \"Import from another app…\" asks the desktop's file chooser, then the password",
+          flush=True)
+    program = check.program
+    here = os.path.dirname(os.path.abspath(__file__))
+    vault = os.path.join(check.root, "encrypted vault.json")
+    shutil.copyfile(os.path.join(here, "..", "imports", "fixtures", "aegis-encrypted.json"), vault)
+    portal = program.start("portal", ["/usr/bin/python3", "-B",
+                                      os.path.join(here, "..", "ui", "mock_screenshot_portal.py"),
+                                      "--uri", "file://" + urllib.parse.quote(vault)])
+    bus = dbus.SessionBus()
+    wait_for("the file chooser is on the bus",
+             lambda: bus.name_has_owner("org.freedesktop.portal.Desktop"))
+    try:
+        check.press("push button", "Add account")
+        program.click(wait_for("the menu entry", lambda: program.find("menu item",
+                                                                      "Import from another app…"))[0])
+        field = wait_for("the password dialog", lambda: program.find("password text", "Password"))[0]
+        program.picture("export-password")
+        program.click(field)
+        program.type("not it")
+        program.key("Return")
+        wait_for("\"Wrong password\" under the field, as its description",
+                 lambda: any(node.description == "Wrong password"
+                             for node in program.find("password text", "Password")))
+        program.click(program.find("password text", "Password")[0])
+        program.type("test password")
+        program.key("Return")
+        wait_for("the dialog \"Accounts found\"", lambda: program.find("dialog", "Accounts found"))
+        wait_for("the vault's accounts are listed, its repeat refused",
+                 lambda: sorted(row.description for row in
+                                program.find(None, "Shop, alice@example.com")) == ["", "Already added"])
+        program.picture("export-list")
+        documents = program.documents
+        before = len(os.listdir(documents))
+        program.click(wait_for("the list's \"Add 3 accounts\" button",
+                               lambda: program.find("push button", "Add 3 accounts"))[0])
+        wait_for("the notice \"Import completed successfully!\"",
+                 lambda: program.find("alert", "Import completed successfully!"))
+        wait_for("three more documents on disk", lambda: len(os.listdir(documents)) == before + 3)
+        check.expect_code("Shop", "alice@example.com", "JBSWY3DPEHPK3PXP")
+        check.expect_code("Café", "日本", "GEZDGNBVGY3TQOJQ")
+    finally:
+        stop_processes([portal])
+
+
+def dropped_file(check):
+    print("step: a file dropped on the window lists its accounts", flush=True)
+    program = check.program
+    dropped = os.path.join(check.root, "links.txt")
+    with open(dropped, "w") as links:
+        links.write("\n".join(link(*account) for account in DROPPED) + "\n")
+    source = subprocess.Popen([os.path.join(check.build, "tests", "launcher", "drag_file"), dropped],
+                              env=program.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
+    try:
+        wait_for("the drag source shows", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^drag source$"],
+            capture_output=True).returncode == 0)
+        program.activate()
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", program.window()],
+                                  capture_output=True, text=True, check=True).stdout
+        at = dict(line.split("=", 1) for line in geometry.split())
+        x, y = int(at["X"]) + int(at["WIDTH"]) // 2, int(at["Y"]) + int(at["HEIGHT"]) // 2
+        subprocess.run(["xdotool", "mousemove", "--sync", "800", "635", "mousedown", "1"], check=True)
+        # A drag starts once the pointer has moved a little; the target sees it arrive and move.
+        for step in range(1, 11):
+            subprocess.run(["xdotool", "mousemove", "--sync", str(800 + (x - 800) * step // 10),
+                            str(635 + (y - 635) * step // 10)], check=True)
+            time.sleep(0.05)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        wait_for("the dialog \"Accounts found\"", lambda: program.find("dialog", "Accounts found"))
+        wait_for("the dropped file's accounts are listed",
+                 lambda: all(program.find(None, "{}, {}".format(issuer, account))
+                             for issuer, account, _ in DROPPED))
+        program.picture("dropped-file")
+        if source.stdout.readline().strip() != "dropped":
+            raise StepFailed("the drag source was not told that its file was taken")
+        program.click(wait_for("the list's \"Close\" button",
+                               lambda: program.find("push button", "Close"))[0])
+        wait_for("the list closes", lambda: not program.find("dialog", "Accounts found"))
+    finally:
+        source.terminate()
+        source.wait(10)
+
+
 def while_locked(check):
     print("step: handed over while locked, the newest link shows once the PIN is typed", flush=True)
     check.press("push button", "Options")
@@ -291,7 +384,8 @@ def own_link(check):
 
 
 GROUPS = [(refusals, False), (register, True), (typed_link, False), (browsed_link, False),
-          (imported_file, False), (while_locked, False), (own_link, False)]
+          (imported_file, False), (menu_entry, False), (dropped_file, False), (while_locked, False),
+          (own_link, False)]
 
 
 def main():

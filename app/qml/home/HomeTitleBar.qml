@@ -116,7 +116,7 @@ Item {
                 objectName: "addMenu"
                 // Opens leftwards from the button, which sits at the window's right edge.
                 x: addButton.width - width
-                width: 240 // the longer entry whole
+                width: 264 // the longest entry whole
                 y: addButton.height
                 background: RaisedSurface {
                     implicitWidth: 200
