@@ -53,6 +53,14 @@ Dialog {
     TextController {
         id: password
     }
+    Timer {
+        id: slow
+        property bool ran: false
+        interval: 300
+        running: root.busy
+        onRunningChanged: ran = false
+        onTriggered: ran = true
+    }
 
     Column {
         width: root.availableWidth
@@ -72,7 +80,8 @@ Dialog {
         }
         Row {
             spacing: 8
-            visible: root.busy
+            // Only once opening takes longer than a moment: a quick one does not flicker.
+            visible: root.busy && slow.ran
 
             BusyIndicator {
                 objectName: "exportBusy"
