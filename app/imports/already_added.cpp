@@ -20,7 +20,7 @@ std::optional<AccountKey> AccountKey::of(const QString &secret, const QString &i
 void markAlreadyAdded(std::vector<OtpAccount> &accounts, const std::vector<AccountKey> &stored)
 {
     QSet<AccountKey> seen;
-    seen.reserve(static_cast<qsizetype>(stored.size() + accounts.size()));
+    seen.reserve(static_cast<qsizetype>(stored.size()) + static_cast<qsizetype>(accounts.size()));
     for (const AccountKey &key : stored)
         seen.insert(key);
     for (OtpAccount &account : accounts) {
