@@ -1,0 +1,22 @@
+#pragma once
+
+#include "otp_account.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace tarnel {
+
+// How many accounts one code of a move to a phone holds: few enough that the code stays readable
+// in the window.
+constexpr std::size_t kAccountsPerMigrationCode = 10;
+
+// The accounts as "otpauth-migration://offline?data=" links that phone authenticators import: at
+// most perCode accounts a link, in their order, all links of one batch (batchId, their count and
+// each one's index). Nothing for no accounts.
+[[nodiscard]] std::vector<QString>
+migrationLinksOf(const std::vector<OtpAccount> &accounts, std::int32_t batchId,
+                 std::size_t perCode = kAccountsPerMigrationCode);
+
+} // namespace tarnel
