@@ -18,21 +18,18 @@ using nlohmann::json;
 const QString kFormat = QStringLiteral("Aegis");
 constexpr int kPasswordSlot = 1;
 
-OtpShape::Type typeNamed(const QString &type, QString &otherName)
+// Aegis names two kinds of its own beside the usual three.
+OtpShape::Type aegisType(const QString &type, QString &otherName)
 {
-    if (type.compare(u"totp", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Totp;
-    if (type.compare(u"hotp", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Hotp;
-    if (type.compare(u"steam", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Steam;
-    if (type.compare(u"yandex", Qt::CaseInsensitive) == 0)
+    if (type.compare(u"yandex", Qt::CaseInsensitive) == 0) {
         otherName = QStringLiteral("Yandex");
-    else if (type.compare(u"motp", Qt::CaseInsensitive) == 0)
+        return OtpShape::Type::Other;
+    }
+    if (type.compare(u"motp", Qt::CaseInsensitive) == 0) {
         otherName = QStringLiteral("mOTP");
-    else
-        otherName = type;
-    return OtpShape::Type::Other;
+        return OtpShape::Type::Other;
+    }
+    return typeNamed(type, otherName);
 }
 
 std::optional<OtpAccount> entryOf(const json &entry)
@@ -43,7 +40,7 @@ std::optional<OtpAccount> entryOf(const json &entry)
     if (info == entry.end() || !info->is_object())
         return std::nullopt;
     OtpShape shape;
-    shape.type = typeNamed(textAt(entry, "type"), shape.typeName);
+    shape.type = aegisType(textAt(entry, "type"), shape.typeName);
     shape.algorithm = textAt(*info, "algo");
     const std::optional<int> digits = intOr(*info, "digits", shape.digits);
     const std::optional<int> period = intOr(*info, "period", shape.period);

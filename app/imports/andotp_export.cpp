@@ -23,18 +23,6 @@ constexpr qsizetype kHeaderBytes = kCountBytes + kSaltBytes + kGcmNonceBytes;
 constexpr std::uint64_t kFewestIterations = 1000;
 constexpr std::uint64_t kMostIterationsClaimed = 100'000'000;
 
-OtpShape::Type typeNamed(const QString &type, QString &otherName)
-{
-    if (type.compare(u"TOTP", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Totp;
-    if (type.compare(u"HOTP", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Hotp;
-    if (type.compare(u"STEAM", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Steam;
-    otherName = type;
-    return OtpShape::Type::Other;
-}
-
 std::optional<OtpAccount> entryOf(const json &entry)
 {
     if (!entry.is_object())

@@ -35,6 +35,18 @@ std::optional<int> intAt(const nlohmann::json &object, const char *key)
     return std::nullopt;
 }
 
+OtpShape::Type typeNamed(const QString &type, QString &otherName)
+{
+    if (type.isEmpty() || type.compare(u"TOTP", Qt::CaseInsensitive) == 0)
+        return OtpShape::Type::Totp;
+    if (type.compare(u"HOTP", Qt::CaseInsensitive) == 0)
+        return OtpShape::Type::Hotp;
+    if (type.compare(u"STEAM", Qt::CaseInsensitive) == 0)
+        return OtpShape::Type::Steam;
+    otherName = type;
+    return OtpShape::Type::Other;
+}
+
 ExportReading accountsOf(const QString &format, std::vector<OtpAccount> accounts)
 {
     return {ExportReading::Outcome::Accounts, format, std::move(accounts)};

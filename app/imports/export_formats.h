@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export_reading.h"
+#include "otp_shape.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,6 +28,10 @@ constexpr int kMaxJsonDepth = 64;
 template <typename EntryOf>
 [[nodiscard]] ExportReading readEntryList(const QString &format, const nlohmann::json &entries,
                                           EntryOf entryOf);
+
+// The kind of code that a format's "TOTP", "HOTP" or "STEAM" (any case; none at all is TOTP)
+// names; another name is kept in otherName.
+[[nodiscard]] OtpShape::Type typeNamed(const QString &type, QString &otherName);
 
 // The reading of a recognised format's accounts.
 [[nodiscard]] ExportReading accountsOf(const QString &format, std::vector<OtpAccount> accounts);

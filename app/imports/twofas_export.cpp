@@ -26,18 +26,6 @@ constexpr QByteArrayView kReference =
     "dGfwuXbzLebqVFJsR7IZ2w58t938iymwG4824igYy1wi6n2WDpO1Q1P69zwJGs2F5a1qP4MyIiDSD7NCV2OvidXQCBnD"
     "lGfmz0f1BQySRkkt4ryiJeCjD2o4QsveJ9uDBUn8ELyOrESv5R5DMDkD4iAF8TXU7KyoJujd";
 
-OtpShape::Type typeNamed(const QString &type, QString &otherName)
-{
-    if (type.isEmpty() || type.compare(u"TOTP", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Totp;
-    if (type.compare(u"HOTP", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Hotp;
-    if (type.compare(u"STEAM", Qt::CaseInsensitive) == 0)
-        return OtpShape::Type::Steam;
-    otherName = type;
-    return OtpShape::Type::Other;
-}
-
 std::optional<OtpAccount> serviceOf(const json &service)
 {
     if (!service.is_object())
