@@ -7,6 +7,7 @@
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 namespace tarnel::exports {
 
@@ -189,6 +190,41 @@ std::optional<SecretBytes> openAesGcm(QByteArrayView key, QByteArrayView nonce,
     const int total = written + last;
     plain.truncate(static_cast<std::size_t>(total));
     return plain;
+}
+
+std::optional<SealedGcm> sealAesGcm(QByteArrayView key, QByteArrayView nonce,
+                                    QByteArrayView plaintext)
+{
+    if (key.size() != kAesKeyBytes || nonce.size() != kGcmNonceBytes || !fitsInt(plaintext.size()))
+        return std::nullopt;
+    const CipherContext ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, bytesOf(key),
+                                   bytesOf(nonce)) != 1)
+        return std::nullopt;
+    SealedGcm sealed{QByteArray(plaintext.size(), Qt::Uninitialized),
+                     QByteArray(kGcmTagBytes, Qt::Uninitialized)};
+    auto *out = reinterpret_cast<unsigned char *>(sealed.ciphertext.data());
+    int written = 0;
+    if (!plaintext.isEmpty() && EVP_EncryptUpdate(ctx.get(), out, &written, bytesOf(plaintext),
+                                                  static_cast<int>(plaintext.size())) != 1)
+        return std::nullopt;
+    // GCM is a stream mode: Final adds no bytes, it only finishes the tag.
+    int last = 0;
+    if (EVP_EncryptFinal_ex(ctx.get(), out + written, &last) != 1 ||
+        written + last != plaintext.size() ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagBytes),
+                            sealed.tag.data()) != 1)
+        return std::nullopt;
+    return sealed;
+}
+
+std::optional<SecretBytes> randomBytes(std::size_t size)
+{
+    SecretBytes bytes(size);
+    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        (size > 0 && RAND_bytes(bytes.data(), static_cast<int>(size)) != 1))
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<SecretBytes> openAesCbc(QByteArrayView key, QByteArrayView iv,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
 #include <optional>
@@ -89,6 +90,20 @@ constexpr qsizetype kAesBlockBytes = 16;
 // (or a size is not the one above).
 [[nodiscard]] std::optional<SecretBytes> openAesGcm(QByteArrayView key, QByteArrayView nonce,
                                                     QByteArrayView ciphertext, QByteArrayView tag);
+// What AES-256-GCM seals: the ciphertext (as long as the plaintext) and its tag.
+struct SealedGcm
+{
+    QByteArray ciphertext;
+    QByteArray tag;
+};
+// The other way: the key and nonce of the sizes above, no associated data; nothing when a size
+// is wrong or the library fails. A nonce must never be used twice with one key.
+[[nodiscard]] std::optional<SealedGcm> sealAesGcm(QByteArrayView key, QByteArrayView nonce,
+                                                  QByteArrayView plaintext);
+
+// Bytes from the system's cryptographic random source; nothing when it fails.
+[[nodiscard]] std::optional<SecretBytes> randomBytes(std::size_t size);
+
 // AES-256-CBC with PKCS#7 padding: the plaintext, or nothing when the padding is not one.
 [[nodiscard]] std::optional<SecretBytes> openAesCbc(QByteArrayView key, QByteArrayView iv,
                                                     QByteArrayView ciphertext);

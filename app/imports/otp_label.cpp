@@ -26,7 +26,11 @@ QString plainText(QStringView text, qsizetype maxLength)
 OtpAccount namedAccount(QStringView label, QStringView issuer)
 {
     OtpAccount account;
-    const qsizetype colon = label.indexOf(u':');
+    qsizetype colon = label.indexOf(u':');
+    // An issuer with a colon of its own is known by the one given beside the label.
+    if (issuer.contains(u':') && label.size() > issuer.size() && label.startsWith(issuer) &&
+        label[issuer.size()] == u':')
+        colon = issuer.size();
     if (colon >= 0) {
         account.issuer = plainText(label.left(colon));
         account.account = plainText(label.mid(colon + 1));

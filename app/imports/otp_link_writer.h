@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace tarnel {
 
@@ -10,5 +11,9 @@ namespace tarnel {
 // digits, 30 s) said outright.
 [[nodiscard]] QString otpLinkOf(const QString &secret, const QString &issuer,
                                 const QString &account);
+
+// A secret as the writers hand it to other apps: upper case, without spaces, hyphens or "="
+// padding. The caller wipes what it gets.
+[[nodiscard]] QString exportedSecret(QStringView secret);
 
 } // namespace tarnel

@@ -20,8 +20,12 @@ struct QrMatrix
     }
 };
 
-// The QR code of the bytes at error correction level M, in the smallest version that holds them;
-// nothing when they do not fit one code.
+// The most bytes one code holds: version 40, error correction M, byte mode.
+constexpr qsizetype kMaxQrBytes = 2331;
+
+// The QR code of the bytes (byte mode) at error correction level M, in the smallest version that
+// holds them; nothing when they do not fit one code or there are none. The code may carry a
+// secret: the caller wipes the modules after use.
 [[nodiscard]] std::optional<QrMatrix> encodeQr(const QByteArray &bytes);
 
 } // namespace tarnel
