@@ -117,8 +117,8 @@ struct GcmVector
 
 } // namespace
 
-// Sealing gives the published AES-256-GCM vectors (test cases 13 and 15 of the mode's
-// specification), and what it seals opens again; a nonce or key of another size seals nothing.
+// Sealing gives the published AES-256-GCM vectors (test cases 13 and 15 of McGrew and Viega's
+// paper on the mode), and what it seals opens again; a nonce or key of another size seals nothing.
 TEST(ExportCrypto, GcmSealsThePublishedVectors)
 {
     const std::vector<GcmVector> vectors = {
