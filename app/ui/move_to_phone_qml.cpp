@@ -64,7 +64,13 @@ void MoveToPhoneQml::setCode(QrCodeItem *code)
 
 bool MoveToPhoneQml::mayStart() const
 {
-    return _context != nullptr && _context->accountsMayLeave();
+    if (_context == nullptr || !_context->accountsMayLeave())
+        return false;
+    if (_context->accounts().records().empty()) {
+        _context->services().notifier->alert(notices::noAccountsToMove());
+        return false;
+    }
+    return true;
 }
 
 std::vector<QString> MoveToPhoneQml::batchOf(std::vector<OtpAccount> &accounts, int largest) const

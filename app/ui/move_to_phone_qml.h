@@ -39,7 +39,8 @@ public:
     [[nodiscard]] int count() const { return static_cast<int>(_links.size()); }
     [[nodiscard]] int index() const { return _index; }
 
-    // Whether a way out may start now; says why not when a cloud transfer runs.
+    // Whether a way out may start now; says why not when a cloud transfer runs or there is no
+    // account.
     Q_INVOKABLE [[nodiscard]] bool mayStart() const;
     // Makes the batch and shows its first code, once the PIN was confirmed for it; false when it
     // was not or there is nothing to move (said).

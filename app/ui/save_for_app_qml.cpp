@@ -68,7 +68,13 @@ QString SaveForAppQml::plainName()
 
 bool SaveForAppQml::mayStart() const
 {
-    return _context != nullptr && _context->accountsMayLeave();
+    if (_context == nullptr || !_context->accountsMayLeave())
+        return false;
+    if (_context->accounts().records().empty()) {
+        _context->services().notifier->alert(notices::noAccountsToMove());
+        return false;
+    }
+    return true;
 }
 
 bool SaveForAppQml::start()

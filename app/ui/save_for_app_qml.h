@@ -39,7 +39,8 @@ public:
     [[nodiscard]] static QString aegisName();
     [[nodiscard]] static QString plainName();
 
-    // Whether a way out may start now; says why not when a cloud transfer runs.
+    // Whether a way out may start now; says why not when a cloud transfer runs or there is no
+    // account.
     Q_INVOKABLE [[nodiscard]] bool mayStart() const;
     // Takes the PIN's confirmation; false when there was none or nothing is to be saved (said).
     Q_INVOKABLE bool start();
