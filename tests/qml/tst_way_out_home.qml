@@ -46,6 +46,9 @@ TestCase {
     }
 
     function cleanup() {
+        // A test that hid the window and failed leaves it hidden for the next.
+        if (!testCase.Window.window.visible)
+            testCase.Window.window.show()
         if (page.qrDialog.opened)
             page.qrDialog.close()
         PasswordSingleton.password = "1234"
@@ -162,7 +165,7 @@ TestCase {
 
         keyClick(Qt.Key_Escape)
         tryVerify(() => !dialog.opened)
-        compare(dialog.code.modules, 0)
+        tryCompare(dialog.code, "modules", 0)
         compare(dialog.accountQr.issuer, "")
     }
 
@@ -199,7 +202,7 @@ TestCase {
         else if (data.tag === "session locked")
             TestHost.lockSession()
         tryVerify(() => !page.qrDialog.opened)
-        compare(page.qrDialog.code.modules, 0)
+        tryCompare(page.qrDialog.code, "modules", 0)
         if (data.tag === "window hidden") {
             window.show()
             tryVerify(() => window.visible)

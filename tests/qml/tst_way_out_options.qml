@@ -54,6 +54,9 @@ TestCase {
     }
 
     function cleanup() {
+        // A test that hid the window and failed leaves it hidden for the next.
+        if (!testCase.Window.window.visible)
+            testCase.Window.window.show()
         TestHost.holdS3(false)
         TestHost.failWrites(false)
         if (DialogYesNo.shown)
@@ -171,7 +174,7 @@ TestCase {
         }
         // Return on the last code closes, and the codes go with the dialog.
         tryVerify(() => !dialog.opened)
-        compare(dialog.code.modules, 0)
+        tryCompare(dialog.code, "modules", 0)
         compare(move.count, 0)
 
         press("showCodes")
@@ -223,7 +226,7 @@ TestCase {
         else if (data.tag === "session locked")
             TestHost.lockSession()
         tryVerify(() => !dialog.opened)
-        compare(dialog.code.modules, 0)
+        tryCompare(dialog.code, "modules", 0)
         compare(dialog.move.count, 0)
         if (data.tag === "window hidden") {
             window.show()

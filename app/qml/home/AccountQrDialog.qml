@@ -39,7 +39,8 @@ Dialog {
         color: Theme.current.onSecondary
     }
 
-    onClosed: accountQr.clear()
+    // As closing starts: the code does not stay through the fade.
+    onAboutToHide: accountQr.clear()
 
     AccountQr {
         id: accountQr

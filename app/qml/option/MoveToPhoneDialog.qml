@@ -45,18 +45,25 @@ Dialog {
         bottomPadding: 4
     }
 
-    onClosed: move.clear()
+    onOpened: closeTimer.restart()
+    // As closing starts: the code does not stay through the fade.
+    onAboutToHide: {
+        closeTimer.stop()
+        move.clear()
+    }
 
     MoveToPhone {
         id: move
         code: qrCode
-        onPageChanged: closeTimer.restart()
+        onPageChanged: {
+            if (root.opened)
+                closeTimer.restart()
+        }
     }
     Timer {
         id: closeTimer
         objectName: "closeTimer"
         interval: root.closeAfter
-        running: root.opened
         onTriggered: root.close()
     }
     Connections {
