@@ -4,8 +4,11 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <utility>
 
 namespace tarnel {
@@ -139,6 +142,14 @@ void PortalFileChooser::ask(const QString &method, QWindow *window, const QStrin
     options.insert(QStringLiteral("modal"), true);
     _request.send(portal::fileChooserInterface(), method, {parentWindowOf(window), title},
                   std::move(options));
+}
+
+QUrl PortalFileChooser::saveFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
 }
 
 void PortalFileChooser::bringWindowBack()

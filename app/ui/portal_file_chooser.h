@@ -31,6 +31,8 @@ public:
     // existing file is replaced.
     Q_INVOKABLE void save(QWindow *window, const QString &title, const QStringList &nameFilters,
                           const QString &suggestedName);
+    // Where our own dialog first looks for a place to save: the user's documents, else home.
+    Q_INVOKABLE [[nodiscard]] static QUrl saveFolder();
     // Shows the window again where it was, when it hid: after our own dialog has closed.
     Q_INVOKABLE void bringWindowBack();
 

@@ -207,9 +207,12 @@ void TestHost::setClipboardQr(const QString &text)
     QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
-QUrl TestHost::fileUrl(const QString &name) const
+QUrl TestHost::newFolder(const QString &name) const
 {
-    return QUrl::fromLocalFile(_fakes.folder.path() + u'/' + name);
+    QDir folder(_fakes.folder.path() + u'/' + name);
+    folder.removeRecursively();
+    folder.mkpath(QStringLiteral("."));
+    return QUrl::fromLocalFile(folder.path());
 }
 
 QString TestHost::readText(const QUrl &file)
@@ -226,9 +229,9 @@ int TestHost::fileMode(const QUrl &file)
     return static_cast<int>(status.st_mode & 07777);
 }
 
-QStringList TestHost::folderEntries() const
+QStringList TestHost::folderEntries(const QUrl &folder)
 {
-    return QDir(_fakes.folder.path())
+    return QDir(folder.toLocalFile())
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 

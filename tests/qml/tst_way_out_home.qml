@@ -93,10 +93,11 @@ TestCase {
         if (how === "right click") {
             mouseClick(item)
         } else {
-            keyClick(Qt.Key_Down)
+            // Opened from the keyboard, the menu's first entry is current.
+            compare(page.cardMenu.currentIndex, 0)
             keyClick(Qt.Key_Return)
         }
-        tryVerify(() => !page.cardMenu.opened)
+        tryVerify(() => !page.cardMenu.visible)
     }
 
     function typePin(pin) {
@@ -112,7 +113,7 @@ TestCase {
         tryVerify(() => page.pinAgain.opened)
         typePin("1234")
         tryVerify(() => page.qrDialog.opened)
-        verify(!page.pinAgain.opened)
+        verify(!page.pinAgain.visible)
     }
 
     function test_cardMenuAsksThePinFirst_data() {
@@ -123,7 +124,7 @@ TestCase {
         const card = addAccount("GitHub", "me@example.com")
         showQrBy(data.tag, card)
         tryVerify(() => page.pinAgain.opened)
-        verify(!page.qrDialog.opened)
+        verify(!page.qrDialog.visible)
         compare(page.pinAgain.title, "Enter your PIN again")
         const input = findChild(page.pinAgain.contentItem, "pinAgainInput")
         verify(input.passwordHide)
@@ -131,8 +132,8 @@ TestCase {
         tryVerify(() => input.field.activeFocus)
         // Escape gives up: nothing shows, and the card has the keyboard again.
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !page.pinAgain.opened)
-        verify(!page.qrDialog.opened)
+        tryVerify(() => !page.pinAgain.visible)
+        verify(!page.qrDialog.visible)
         compare(newNotices(), [])
     }
 
@@ -147,7 +148,7 @@ TestCase {
         compare(input.field.Accessible.description, "Password incorrect!")
         compare(input.field.text, "")
         verify(page.pinAgain.opened)
-        verify(!page.qrDialog.opened)
+        verify(!page.qrDialog.visible)
 
         typePin("1234")
         tryVerify(() => page.qrDialog.opened)
@@ -164,7 +165,7 @@ TestCase {
             verify(text.indexOf(secret) < 0)
 
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !dialog.opened)
+        tryVerify(() => !dialog.visible)
         tryCompare(dialog.code, "modules", 0)
         compare(dialog.accountQr.issuer, "")
     }
@@ -173,13 +174,13 @@ TestCase {
         const card = addAccount("GitHub", "me")
         openQr(card)
         mouseClick(findChild(page.qrDialog.footer, "qrClose"))
-        tryVerify(() => !page.qrDialog.opened)
+        tryVerify(() => !page.qrDialog.visible)
         // Without the PIN typed just before, the code does not show.
         verify(!page.qrDialog.accountQr.show(page.home.model.data(page.home.model.index(0, 0), 257)))
         compare(page.qrDialog.code.modules, 0)
         showQrBy("Menu key", card)
         tryVerify(() => page.pinAgain.opened)
-        verify(!page.qrDialog.opened)
+        verify(!page.qrDialog.visible)
         typePin("1234")
         tryVerify(() => page.qrDialog.opened)
     }
@@ -201,7 +202,7 @@ TestCase {
             window.hide()
         else if (data.tag === "session locked")
             TestHost.lockSession()
-        tryVerify(() => !page.qrDialog.opened)
+        tryVerify(() => !page.qrDialog.visible)
         tryCompare(page.qrDialog.code, "modules", 0)
         if (data.tag === "window hidden") {
             window.show()
@@ -226,7 +227,7 @@ TestCase {
         tryVerify(() => page.pinAgain.opened)
         verify(!findChild(page.pinAgain.footer, "pinAgainBio").visible)
         page.pinAgain.close()
-        tryVerify(() => !page.pinAgain.opened)
+        tryVerify(() => !page.pinAgain.visible)
 
         TestHost.storedPin = "1234"
         settings.setEnableBio()
@@ -251,7 +252,7 @@ TestCase {
         tryVerify(() => page.pinAgain.opened)
         page.home.remove(page.home.model.data(page.home.model.index(0, 0), 257))
         typePin("1234")
-        tryVerify(() => !page.pinAgain.opened)
-        verify(!page.qrDialog.opened)
+        tryVerify(() => !page.pinAgain.visible)
+        verify(!page.qrDialog.visible)
     }
 }

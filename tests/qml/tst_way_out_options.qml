@@ -107,7 +107,7 @@ TestCase {
         tryVerify(() => options.pinAgain.opened)
         typeInto(findChild(options.pinAgain.contentItem, "pinAgainInput"), "1234")
         keyClick(Qt.Key_Return)
-        tryVerify(() => !options.pinAgain.opened)
+        tryVerify(() => !options.pinAgain.visible)
     }
 
     function pageText(dialog) {
@@ -136,14 +136,14 @@ TestCase {
         const options = openOptions()
         press(data.tag)
         compare(newNotices(), ["alert: There are no accounts to move"])
-        verify(!options.pinAgain.opened)
+        verify(!options.pinAgain.visible)
     }
 
     function test_pager() {
         addAccounts(25)
         const options = openOptions()
         press("showCodes")
-        verify(!options.moveDialog.opened)
+        verify(!options.moveDialog.visible)
         confirmPin(options)
         const dialog = options.moveDialog
         tryVerify(() => dialog.opened)
@@ -173,7 +173,7 @@ TestCase {
                 keyClick(Qt.Key_Return)
         }
         // Return on the last code closes, and the codes go with the dialog.
-        tryVerify(() => !dialog.opened)
+        tryVerify(() => !dialog.visible)
         tryCompare(dialog.code, "modules", 0)
         compare(move.count, 0)
 
@@ -185,7 +185,7 @@ TestCase {
         mouseClick(findChild(back, "button"))
         compare(pageText(dialog), "Code 1 of " + count)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !dialog.opened)
+        tryVerify(() => !dialog.visible)
     }
 
     // Without the PIN typed just before, nothing shows.
@@ -198,11 +198,11 @@ TestCase {
         confirmPin(options)
         tryVerify(() => options.moveDialog.opened)
         options.moveDialog.close()
-        tryVerify(() => !options.moveDialog.opened)
+        tryVerify(() => !options.moveDialog.visible)
         verify(!options.moveDialog.move.start())
         press("showCodes")
         tryVerify(() => options.pinAgain.opened)
-        verify(!options.moveDialog.opened)
+        verify(!options.moveDialog.visible)
     }
 
     function test_moveDialogCloses_data() {
@@ -225,7 +225,7 @@ TestCase {
             window.hide()
         else if (data.tag === "session locked")
             TestHost.lockSession()
-        tryVerify(() => !dialog.opened)
+        tryVerify(() => !dialog.visible)
         tryCompare(dialog.code, "modules", 0)
         compare(dialog.move.count, 0)
         if (data.tag === "window hidden") {
@@ -246,18 +246,22 @@ TestCase {
         return findChild(dialog.contentItem, name)
     }
 
-    // Our own save dialog stands in for the desktop's: its window opens, then it takes the file.
-    function chooseFile(chooser, name) {
+    // Our own save dialog stands in for the desktop's: its window opens with the suggested name,
+    // then it saves in the test's folder.
+    function chooseFile(chooser, suggested, folder) {
         const window = findChild(chooser, "fileDialogWindow")
         tryCompare(window, "visible", true)
         const dialog = findChild(chooser, "fileDialog")
         tryCompare(dialog, "visible", true)
         compare(dialog.fileMode, 2) // FileDialog.SaveFile
-        verify(String(dialog.selectedFile).endsWith("/" + chooser.suggestedName), String(dialog.selectedFile))
-        dialog.selectedFile = TestHost.fileUrl(name)
+        compare(chooser.suggestedName, suggested)
+        verify(String(dialog.selectedFile).endsWith("/" + suggested), String(dialog.selectedFile))
+        const file = folder + "/" + suggested
+        dialog.currentFolder = folder
         dialog.accept()
         tryCompare(window, "visible", false)
-        return TestHost.fileUrl(name)
+        compare(String(dialog.selectedFile), String(file))
+        return file
     }
 
     function test_passwordRules_data() {
@@ -309,7 +313,7 @@ TestCase {
             verify(!window.visible)
         }
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !dialog.opened)
+        tryVerify(() => !dialog.visible)
     }
 
     function test_savesAnEncryptedVault() {
@@ -327,11 +331,12 @@ TestCase {
         for (const c of "a long password")
             keyClick(c)
         keyClick(Qt.Key_Return)
-        const file = chooseFile(dialog.aegisFile, "vault.json")
+        const folder = TestHost.newFolder("vault")
+        const file = chooseFile(dialog.aegisFile, "tarnel-auth-export.json", folder)
         // The fields let go of the password once it is handed on.
         compare(field(dialog, "aegisPassword").controller.text, "")
         compare(field(dialog, "aegisRetry").controller.text, "")
-        tryVerify(() => !dialog.opened, 30000)
+        tryVerify(() => !dialog.visible, 30000)
         compare(newNotices(), ["Saved for another app"])
         compare(TestHost.fileMode(file), 0o600)
         const vault = JSON.parse(TestHost.readText(file))
@@ -347,7 +352,7 @@ TestCase {
             verify(read.accounts[i].secret === secrets[i], "the secret of account " + i)
         }
         // Nothing but the file itself is left beside it.
-        compare(TestHost.folderEntries().filter(name => name.indexOf("vault") >= 0), ["vault.json"])
+        compare(TestHost.folderEntries(folder), ["tarnel-auth-export.json"])
     }
 
     function test_plainLinksAfterTheConfirmation() {
@@ -373,8 +378,8 @@ TestCase {
         mouseClick(findChild(dialog.footer, "saveButton"))
         tryVerify(() => DialogYesNo.shown !== null && DialogYesNo.shown.opened)
         mouseClick(findChild(DialogYesNo.shown.footer, "delete"))
-        const file = chooseFile(dialog.plainFile, "links.txt")
-        tryVerify(() => !dialog.opened)
+        const file = chooseFile(dialog.plainFile, "tarnel-auth-links.txt", TestHost.newFolder("links"))
+        tryVerify(() => !dialog.visible)
         compare(newNotices(), ["Saved for another app"])
         compare(TestHost.fileMode(file), 0o600)
         const lines = TestHost.readText(file).split("\n").filter(line => line !== "")
@@ -396,17 +401,18 @@ TestCase {
         mouseClick(findChild(dialog.footer, "saveButton"))
         tryVerify(() => DialogYesNo.shown !== null && DialogYesNo.shown.opened)
         mouseClick(findChild(DialogYesNo.shown.footer, "delete"))
+        const folder = TestHost.newFolder("full disk")
         TestHost.failWrites(true)
-        const file = chooseFile(dialog.plainFile, "full-disk.txt")
+        const file = chooseFile(dialog.plainFile, "tarnel-auth-links.txt", folder)
         tryVerify(() => newNotices().length > 0, 30000)
         TestHost.failWrites(false)
         compare(newNotices(), ["alert: The file could not be written"])
         compare(TestHost.fileMode(file), -1)
-        compare(TestHost.folderEntries().filter(name => name.indexOf("full-disk") >= 0), [])
+        compare(TestHost.folderEntries(folder), [])
         // Still open, for another place.
         verify(dialog.opened)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !dialog.opened)
+        tryVerify(() => !dialog.visible)
     }
 
     function test_saveDialogClosesAtTheLock() {
@@ -415,7 +421,7 @@ TestCase {
         const dialog = openSave(options)
         field(dialog, "aegisPassword").controller.text = "typed secret"
         TestHost.lockSession()
-        tryVerify(() => !dialog.opened)
+        tryVerify(() => !dialog.visible)
         compare(field(dialog, "aegisPassword").controller.text, "")
         verify(!dialog.save.started)
     }
@@ -441,7 +447,7 @@ TestCase {
         for (const name of ["showCodes", "saveForApp"]) {
             press(name)
             compare(newNotices(), ["alert: A cloud transfer is running: try again once it has finished"], name)
-            verify(!options.pinAgain.opened, name)
+            verify(!options.pinAgain.visible, name)
             noticesBefore = TestHost.notices.length
         }
         // The card's menu on the home screen waits too.
@@ -453,7 +459,7 @@ TestCase {
         tryVerify(() => home().cardMenu.opened)
         mouseClick(findChild(home().cardMenu.contentItem, "showQrCode"))
         compare(newNotices(), ["alert: A cloud transfer is running: try again once it has finished"])
-        verify(!home().pinAgain.opened)
+        verify(!home().pinAgain.visible)
 
         TestHost.holdS3(false)
         tryVerify(() => TestHost.s3OpenConnections() === 0, 60000)

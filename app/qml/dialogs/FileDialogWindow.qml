@@ -34,8 +34,10 @@ Item {
             window.show()
             window.raise()
             window.requestActivate()
-            if (root.saving && root.suggestedName !== "")
-                dialog.selectedFile = dialog.currentFolder + "/" + root.suggestedName
+            if (root.saving) {
+                dialog.currentFolder = chooser.saveFolder()
+                dialog.selectedFile = chooser.saveFolder() + "/" + root.suggestedName
+            }
             dialog.open()
         }
     }

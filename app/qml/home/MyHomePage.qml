@@ -53,6 +53,8 @@ Item {
     function openCardMenu(card: Item, accountId: string, x: real, y: real) {
         root.menuAccountId = accountId
         cardMenu.popup(card, x, y)
+        // Enter takes the first entry at once.
+        cardMenu.currentIndex = 0
     }
 
     // The PIN first, each time; a running cloud transfer refuses it at once.

@@ -186,7 +186,9 @@ Dialog {
                 const typed = password.text
                 root.clearFields()
                 save.saveAegis(file, typed)
+                saveButton.forceActiveFocus()
             }
+            onRejected: passwordInput.field.forceActiveFocus()
         }
         FileDialogWindow {
             id: plainFile
@@ -195,7 +197,11 @@ Dialog {
             title: qsTr("Save for another app")
             suggestedName: save.plainName
             nameFilters: [qsTr("Text files (*.txt)")]
-            onAccepted: file => save.savePlain(file)
+            onAccepted: file => {
+                save.savePlain(file)
+                saveButton.forceActiveFocus()
+            }
+            onRejected: plainChoice.forceActiveFocus()
         }
     }
 
@@ -212,6 +218,7 @@ Dialog {
         bottomPadding: 12
 
         MyButton {
+            id: saveButton
             objectName: "saveButton"
             text: qsTr("Save…")
             accent: true
