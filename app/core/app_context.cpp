@@ -81,7 +81,9 @@ std::optional<HandOver> AppContext::takeHandOver()
 bool AppContext::confirmPin(const QString &pin)
 {
     const std::optional<QString> token = PinSettings(settings()).pinToken();
-    _pinConfirmed = isUnlocked() && token && _envelope.decryptPasswordPin(pin, *token);
+    // The envelope reads an empty password as the current PIN: typed, it is no PIN.
+    _pinConfirmed =
+        isUnlocked() && !pin.isEmpty() && token && _envelope.decryptPasswordPin(pin, *token);
     return _pinConfirmed;
 }
 
