@@ -56,6 +56,8 @@ void CloudBackup::exportToCloud(const CloudSettings &record, const QString &pass
     s3::S3Client *const client = created.release();
     client->setParent(this);
     connect(client, &s3::S3Client::finished, this, [this, client](const QString &error) {
+        // No longer running when the finished signal is told.
+        client->setParent(nullptr);
         client->deleteLater();
         emit exportFinished(error.isEmpty() ? Upload::Done : Upload::Failed);
     });
@@ -83,6 +85,7 @@ void CloudBackup::importFromCloud(const CloudSettings &record, const QString &pa
     // A buffer of its own, which the wipe reaches.
     _importPasswords[client] = QString(password.constData(), password.size());
     connect(client, &s3::S3Client::finished, this, [this, client, download](const QString &error) {
+        client->setParent(nullptr);
         client->deleteLater();
         QString typed = std::exchange(_importPasswords[client], QString());
         _importPasswords.erase(client);
@@ -98,6 +101,11 @@ void CloudBackup::importFromCloud(const CloudSettings &record, const QString &pa
     });
     client->getObject(record.bucket.value_or(QString()), QString::fromLatin1(kObjectName),
                       *download);
+}
+
+bool CloudBackup::running() const
+{
+    return findChild<s3::S3Client *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 void CloudBackup::cancel()

@@ -46,6 +46,8 @@ public:
     // is a backup under the password; otherwise it keeps its bytes. A failed download shows
     // nothing.
     void importFromCloud(const CloudSettings &record, const QString &password);
+    // Whether a transfer runs: started, and neither ended nor cancelled.
+    [[nodiscard]] bool running() const;
     // Ends every running transfer without a word, and wipes the passwords they held. Nothing
     // is written for them afterwards, and their finished signals do not come.
     void cancel();

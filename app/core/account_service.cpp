@@ -10,6 +10,22 @@
 
 namespace tarnel {
 
+namespace {
+
+std::optional<OtpAccount> exported(const AccountRecord &record)
+{
+    std::optional<QString> secret = cleanSecret(record.secret.value_or(QString()));
+    if (!secret)
+        return std::nullopt;
+    return OtpAccount{.secret = std::move(*secret),
+                      .issuer = record.issuer.value_or(QString()),
+                      .account = record.account.value_or(QString()),
+                      .refusal = OtpAccount::Refusal::None,
+                      .detail = {}};
+}
+
+} // namespace
+
 AccountService::AccountService(AccountMap &accounts, DocumentStore &documents, AccountStore &store,
                                BackupFile &backup, const Clock &clock)
     : _accounts(accounts), _documents(documents), _store(store), _backup(backup), _clock(clock)
@@ -53,6 +69,25 @@ AddOutcome AccountService::addAll(const std::vector<OtpAccount> &accounts)
     }
     return _documents.writeAll(documents) == documents.size() ? AddOutcome::Added
                                                               : AddOutcome::WriteFailed;
+}
+
+std::vector<OtpAccount> AccountService::storedAccounts() const
+{
+    std::vector<OtpAccount> accounts;
+    accounts.reserve(_accounts.records().size());
+    for (const auto &record : _accounts.records()) {
+        if (auto account = exported(*record))
+            accounts.push_back(std::move(*account));
+    }
+    return accounts;
+}
+
+std::optional<OtpAccount> AccountService::storedAccount(const QString &id) const
+{
+    const auto &records = _accounts.records();
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&id](const auto &record) { return record->id == id; });
+    return found != records.end() ? exported(**found) : std::nullopt;
 }
 
 void AccountService::markAlreadyAdded(std::vector<OtpAccount> &accounts) const

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarnel {
@@ -43,6 +44,13 @@ public:
     // New accounts in one batch, in their order, as an import writes them; accounts that cannot
     // be stored are passed over. Added once every storable one is on disk.
     AddOutcome addAll(const std::vector<OtpAccount> &accounts);
+    // The listed accounts as other apps take them, in the list's order: cleaned secrets, plain
+    // names. One whose secret would give no working code is left out. The caller wipes the
+    // secrets.
+    [[nodiscard]] std::vector<OtpAccount> storedAccounts() const;
+    // The listed account of that id, the same way; nothing when it is not listed or its secret
+    // gives no working code.
+    [[nodiscard]] std::optional<OtpAccount> storedAccount(const QString &id) const;
     // Refuses as AlreadyAdded each account equal to a listed one or to one before it.
     void markAlreadyAdded(std::vector<OtpAccount> &accounts) const;
     // Merges the backup file's accounts by id.

@@ -1,6 +1,8 @@
 #include "app_context.h"
 
 #include "app_backup.h"
+#include "notices.h"
+#include "pin_settings.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
@@ -76,8 +78,34 @@ std::optional<HandOver> AppContext::takeHandOver()
     return std::exchange(_handOver, std::nullopt);
 }
 
+bool AppContext::confirmPin(const QString &pin)
+{
+    const std::optional<QString> token = PinSettings(settings()).pinToken();
+    // The envelope reads an empty password as the current PIN: typed, it is no PIN.
+    _pinConfirmed =
+        isUnlocked() && !pin.isEmpty() && token && _envelope.decryptPasswordPin(pin, *token);
+    return _pinConfirmed;
+}
+
+bool AppContext::takePinConfirmation()
+{
+    return std::exchange(_pinConfirmed, false);
+}
+
+bool AppContext::accountsMayLeave() const
+{
+    if (!isUnlocked())
+        return false;
+    if (_backups->cloud().running()) {
+        _services.notifier->alert(notices::cloudTransferRunning());
+        return false;
+    }
+    return true;
+}
+
 void AppContext::lock()
 {
+    _pinConfirmed = false;
     // Nothing of a running transfer lands after the lock.
     _backups->cloud().cancel();
     _services.clipboard->forget();

@@ -55,6 +55,15 @@ public:
     [[nodiscard]] NoticeQueue &notices() { return *_notices; }
 
     [[nodiscard]] bool isUnlocked() const { return !_pin.pin().isEmpty(); }
+    // The PIN typed again before the accounts leave the program (a QR code, a file for another
+    // app): true when it opens the stored check token, as at unlock. A true answer lets one
+    // takePinConfirmation() succeed.
+    [[nodiscard]] bool confirmPin(const QString &pin);
+    // Whether the PIN was confirmed since the last take or lock; a second take is false.
+    [[nodiscard]] bool takePinConfirmation();
+    // Whether the accounts may leave the program now: unlocked, and no cloud transfer runs (the
+    // user is told when one does, since it reads and writes what would be shown or saved).
+    [[nodiscard]] bool accountsMayLeave() const;
     // Logout, Delete, the desktop's lock, sleep and quit: ends the cloud transfers, takes our
     // code off the clipboard, forgets the PIN and the accounts read under it, then says locked().
     void lock();
@@ -85,6 +94,7 @@ private:
     std::unique_ptr<KeyValueStore> _settings;
     QString _biometricPrompt;
     std::optional<HandOver> _handOver;
+    bool _pinConfirmed = false;
     // Last: it goes first, while everything it uses is whole.
     std::unique_ptr<AppBackup> _backups;
 };

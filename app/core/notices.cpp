@@ -166,4 +166,36 @@ QString ofUpload(CloudBackup::Upload upload)
     return text(QT_TRANSLATE_NOOP("Notices", "Export error!"));
 }
 
+QString cloudTransferRunning()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "A cloud transfer is running: try again once it "
+                                             "has finished"));
+}
+
+QString noAccountsToMove()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "There are no accounts to move"));
+}
+
+QString tooLongForQrCode()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "This account's names are too long for a QR code"));
+}
+
+QString leftOutOfQrCodes()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "Accounts whose names are too long for a QR code were "
+                                             "left out: save them for another app instead"));
+}
+
+QString savedForAnotherApp()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "Saved for another app"));
+}
+
+QString fileNotWritten()
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "The file could not be written"));
+}
+
 } // namespace tarnel::notices

@@ -43,5 +43,18 @@ namespace notices {
 // The cloud export; nothing when nothing was sent.
 [[nodiscard]] QString ofUpload(CloudBackup::Upload upload);
 
+// The accounts leave the program (a QR code, a file for another app) only while no cloud transfer
+// runs: what the user is told when one does.
+[[nodiscard]] QString cloudTransferRunning();
+// There is nothing to show or save.
+[[nodiscard]] QString noAccountsToMove();
+// An account whose names make its link too long for any QR code.
+[[nodiscard]] QString tooLongForQrCode();
+// The move to a phone leaves out the accounts whose names are that long.
+[[nodiscard]] QString leftOutOfQrCodes();
+// A file for another app is on disk, or could not be written (nothing of it is left then).
+[[nodiscard]] QString savedForAnotherApp();
+[[nodiscard]] QString fileNotWritten();
+
 } // namespace notices
 } // namespace tarnel

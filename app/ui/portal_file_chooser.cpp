@@ -4,8 +4,12 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <utility>
 
 namespace tarnel {
 
@@ -110,18 +114,42 @@ PortalFileChooser::PortalFileChooser(QObject *parent) : QObject(parent)
 
 void PortalFileChooser::open(QWindow *window, const QString &title, const QStringList &nameFilters)
 {
+    ask(QStringLiteral("OpenFile"), window, title,
+        {
+            {QStringLiteral("multiple"), false},
+            {QStringLiteral("filters"), QVariant::fromValue(portalFilters(nameFilters))},
+        });
+}
+
+void PortalFileChooser::save(QWindow *window, const QString &title, const QStringList &nameFilters,
+                             const QString &suggestedName)
+{
+    ask(QStringLiteral("SaveFile"), window, title,
+        {
+            {QStringLiteral("current_name"), suggestedName},
+            {QStringLiteral("filters"), QVariant::fromValue(portalFilters(nameFilters))},
+        });
+}
+
+void PortalFileChooser::ask(const QString &method, QWindow *window, const QString &title,
+                            QVariantMap options)
+{
     if (_request.isOpen())
         return;
     _window = window;
     if (window != nullptr)
         _windowAt = window->position();
-    const QVariantMap options{
-        {QStringLiteral("modal"), true},
-        {QStringLiteral("multiple"), false},
-        {QStringLiteral("filters"), QVariant::fromValue(portalFilters(nameFilters))},
-    };
-    _request.send(portal::fileChooserInterface(), QStringLiteral("OpenFile"),
-                  {parentWindowOf(window), title}, options);
+    options.insert(QStringLiteral("modal"), true);
+    _request.send(portal::fileChooserInterface(), method, {parentWindowOf(window), title},
+                  std::move(options));
+}
+
+QUrl PortalFileChooser::saveFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
 }
 
 void PortalFileChooser::bringWindowBack()

@@ -27,6 +27,12 @@ public:
     // nameFilters as a file dialog takes them: "Images (*.png *.jpg)". A call while a question
     // is open adds nothing.
     Q_INVOKABLE void open(QWindow *window, const QString &title, const QStringList &nameFilters);
+    // Asks where to save a file, suggesting its name; the desktop's dialog asks before an
+    // existing file is replaced.
+    Q_INVOKABLE void save(QWindow *window, const QString &title, const QStringList &nameFilters,
+                          const QString &suggestedName);
+    // Where our own dialog first looks for a place to save: the user's documents, else home.
+    Q_INVOKABLE [[nodiscard]] static QUrl saveFolder();
     // Shows the window again where it was, when it hid: after our own dialog has closed.
     Q_INVOKABLE void bringWindowBack();
 
@@ -36,6 +42,7 @@ signals:
     void unavailable();
 
 private:
+    void ask(const QString &method, QWindow *window, const QString &title, QVariantMap options);
     void onAnswered(uint response, const QVariantMap &results);
 
     PortalRequest _request;

@@ -17,7 +17,10 @@ protected:
     {
         return {refusal == OtpAccount::Refusal::None ? QStringLiteral("JBSWY3DPEHPK3PXP")
                                                      : QString(),
-                issuer, name, refusal, {}};
+                issuer,
+                name,
+                refusal,
+                {}};
     }
 
     // The stored accounts as issuer/account pairs, in the order they were written.
@@ -83,4 +86,37 @@ TEST_F(AccountBatchTest, AFailedWriteStopsTheBatchAndKeepsThoseBefore)
     }
     EXPECT_EQ(stored(),
               (std::vector<std::pair<QString, QString>>{{QStringLiteral("First"), QString()}}));
+}
+
+// What leaves for other apps: the listed accounts in order, secrets cleaned as the add dialog
+// cleans them, absent names empty; one whose secret gives no working code is left out.
+TEST_F(ContextTest, StoredAccountsAreTheListCleaned)
+{
+    const auto insert = [this](const char *id, std::optional<QString> secret,
+                               std::optional<QString> issuer, std::optional<QString> account) {
+        context.accounts().insert(AccountRecord::create(QString::fromLatin1(id), std::move(secret),
+                                                        std::move(issuer), std::move(account),
+                                                        kNow));
+    };
+    insert("first0001", QStringLiteral("jbsw y3dp-ehpk 3pxp=="), QStringLiteral("Git Hub"),
+           QStringLiteral("me@example.com"));
+    insert("invalid01", QStringLiteral("not base32!"), QStringLiteral("Broken"), QString());
+    insert("noname001", QStringLiteral("GEZDGNBVGY3TQOJQ"), std::nullopt, std::nullopt);
+    insert("nosecret1", std::nullopt, QStringLiteral("Empty"), QString());
+
+    const auto accounts = context.accountService().storedAccounts();
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0].secret, QStringLiteral("jbswy3dpehpk3pxp"));
+    EXPECT_EQ(accounts[0].issuer, QStringLiteral("Git Hub"));
+    EXPECT_EQ(accounts[0].account, QStringLiteral("me@example.com"));
+    EXPECT_TRUE(accounts[0].storable());
+    EXPECT_EQ(accounts[1].secret, QStringLiteral("GEZDGNBVGY3TQOJQ"));
+    EXPECT_EQ(accounts[1].issuer, QString());
+    EXPECT_EQ(accounts[1].account, QString());
+
+    const AccountService &service = context.accountService();
+    EXPECT_EQ(service.storedAccount(QStringLiteral("noname001")), accounts[1]);
+    EXPECT_FALSE(service.storedAccount(QStringLiteral("invalid01")));
+    EXPECT_FALSE(service.storedAccount(QStringLiteral("nosecret1")));
+    EXPECT_FALSE(service.storedAccount(QStringLiteral("elsewhere")));
 }

@@ -1,6 +1,8 @@
 #include "app_context.h"
 #include "fake_services.h"
+#include "pin_settings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -96,4 +98,47 @@ TEST(AppContext, HandOverWaitsWhileLockedAndIsTakenOnce)
     ASSERT_TRUE(afterUnlock);
     EXPECT_EQ(afterUnlock->kind, HandOver::Kind::Link);
     EXPECT_EQ(afterUnlock->value, link.value);
+}
+
+// The PIN typed again before the accounts leave: the stored token's check, as at unlock, and one
+// confirmation lets one way out through.
+TEST(AppContext, APinConfirmedAgainLetsOneWayOutThrough)
+{
+    test::FakeServices fakes;
+    AppContext context(fakes.services());
+    KeyValueStore &settings = context.settings();
+    while (!PinSettings(settings).isReady())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    PinSettings(settings).setPinToken(context.envelope().setupPasswordPin(QStringLiteral("1234")));
+    EXPECT_FALSE(context.confirmPin(QStringLiteral("1234"))) << "locked";
+    EXPECT_FALSE(context.takePinConfirmation());
+
+    context.pin().setPin(QStringLiteral("1234"));
+    // The envelope reads an empty password as the current PIN: typed, it is no PIN.
+    const std::pair<const char *, bool> cases[] = {
+        {"", false}, {"4321", false}, {"12345", false}, {"123", false}, {"1234", true}};
+    for (const auto &[typed, right] : cases) {
+        EXPECT_EQ(context.confirmPin(QString::fromLatin1(typed)), right) << typed;
+        EXPECT_EQ(context.takePinConfirmation(), right) << typed;
+        EXPECT_FALSE(context.takePinConfirmation()) << typed << ": taken twice";
+    }
+
+    // A wrong PIN after the right one, and the lock, take the confirmation back.
+    ASSERT_TRUE(context.confirmPin(QStringLiteral("1234")));
+    EXPECT_FALSE(context.confirmPin(QStringLiteral("0000")));
+    EXPECT_FALSE(context.takePinConfirmation());
+    ASSERT_TRUE(context.confirmPin(QStringLiteral("1234")));
+    context.lock();
+    EXPECT_FALSE(context.takePinConfirmation());
+}
+
+// No account leaves while locked; unlocked and with no transfer running, they may, unsaid.
+TEST(AppContext, AccountsMayLeaveOnlyWhileUnlocked)
+{
+    test::FakeServices fakes;
+    AppContext context(fakes.services());
+    EXPECT_FALSE(context.accountsMayLeave());
+    context.pin().setPin(QStringLiteral("1234"));
+    EXPECT_TRUE(context.accountsMayLeave());
+    EXPECT_TRUE(fakes.notifier->notices.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "test_host.h"
 
+#include "export_file.h"
 #include "main.h"
 #include "qr_picture.h"
 #include "s3_gate.h"
@@ -204,6 +205,55 @@ void TestHost::setClipboardQr(const QString &text)
     auto data = std::make_unique<QMimeData>();
     data->setData(QStringLiteral("image/png"), png);
     QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+QUrl TestHost::newFolder(const QString &name) const
+{
+    QDir folder(_fakes.folder.path() + u'/' + name);
+    folder.removeRecursively();
+    folder.mkpath(QStringLiteral("."));
+    return QUrl::fromLocalFile(folder.path());
+}
+
+QString TestHost::readText(const QUrl &file)
+{
+    return QString::fromUtf8(readFile(file.toLocalFile()));
+}
+
+int TestHost::fileMode(const QUrl &file)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(file.toLocalFile()).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
+}
+
+QStringList TestHost::folderEntries(const QUrl &folder)
+{
+    return QDir(folder.toLocalFile())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QVariantMap TestHost::readExport(const QUrl &file, const QString &password)
+{
+    const QByteArray utf8 = password.toUtf8();
+    const tarnel::ExportReading reading =
+        tarnel::readExportFile(file.toLocalFile(), password.isEmpty() ? nullptr : &utf8);
+    using Outcome = tarnel::ExportReading::Outcome;
+    QVariantList accounts;
+    for (const tarnel::OtpAccount &account : reading.accounts) {
+        accounts.append(QVariantMap{{QStringLiteral("secret"), account.secret},
+                                    {QStringLiteral("issuer"), account.issuer},
+                                    {QStringLiteral("account"), account.account}});
+    }
+    const QString outcome = reading.outcome == Outcome::Accounts ? QStringLiteral("accounts")
+                            : reading.outcome == Outcome::WrongPassword
+                                ? QStringLiteral("wrong password")
+                                : QStringLiteral("other");
+    return {{QStringLiteral("outcome"), outcome},
+            {QStringLiteral("format"), reading.format},
+            {QStringLiteral("accounts"), accounts}};
 }
 
 QString TestHost::makeFifo(const QString &name) const

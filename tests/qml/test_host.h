@@ -74,6 +74,17 @@ public:
     Q_INVOKABLE [[nodiscard]] QUrl writeTextFile(const QString &name, const QString &content) const;
     // One of the export files of other apps that tests/imports/fixtures holds.
     Q_INVOKABLE [[nodiscard]] static QUrl exportFixture(const QString &name);
+    // A new empty folder inside the test's folder, as a URL.
+    Q_INVOKABLE [[nodiscard]] QUrl newFolder(const QString &name) const;
+    // A file's text, and its permission bits (-1 when there is no such file).
+    Q_INVOKABLE [[nodiscard]] static QString readText(const QUrl &file);
+    Q_INVOKABLE [[nodiscard]] static int fileMode(const QUrl &file);
+    // The names of a folder's entries, hidden ones included, sorted.
+    Q_INVOKABLE [[nodiscard]] static QStringList folderEntries(const QUrl &folder);
+    // What the program's export reader finds in a file, under the password when one is given:
+    // {outcome: "accounts" | "wrong password" | "other", accounts: [{secret, issuer, account}]}.
+    Q_INVOKABLE [[nodiscard]] static QVariantMap readExport(const QUrl &file,
+                                                            const QString &password);
     // Makes a FIFO in the test's folder, which no reader may wait on; returns its path.
     Q_INVOKABLE [[nodiscard]] QString makeFifo(const QString &name) const;
 

@@ -22,6 +22,8 @@ Item {
     // An account's secret: it must also give a working code.
     property bool secretField: false
     property string errorText: ""
+    // What the field asks for ("At least 8 characters"), under it until an error takes its place.
+    property string hintText: ""
     readonly property alias field: field
 
     // After every edit by the user, with the whole text.
@@ -73,7 +75,7 @@ Item {
         selectedTextColor: Theme.current.onSecondary
         selectionColor: Theme.current.secondary
         Accessible.name: root.accessibleName
-        Accessible.description: root.errorText
+        Accessible.description: root.errorText !== "" ? root.errorText : root.hintText
         // The control sets this flag whenever accessibility starts or the echo mode changes, and a
         // flagged field answers an empty name. Readers still get a password field: that role
         // comes from the echo mode itself.
@@ -140,13 +142,13 @@ Item {
         id: message
         objectName: "errorMessage"
         textFormat: Text.PlainText
-        visible: root.errorText !== ""
+        visible: text !== ""
         x: 12
         y: field.y + field.height + 4
         width: root.width - 24
-        text: root.errorText
+        text: root.errorText !== "" ? root.errorText : root.hintText
         wrapMode: Text.Wrap
         font.pixelSize: 10
-        color: Theme.red
+        color: root.errorText !== "" ? Theme.red : Theme.current.onSurface
     }
 }

@@ -3,21 +3,27 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import App
 
-// Asks for a file to open in a window of a normal size: the desktop's own dialog through its
-// portal, else ours in a window of its own, never squeezed into the small window it is asked
-// from. That window comes back where it was afterwards.
+// Asks for a file to open, or where to save one, in a window of a normal size: the desktop's own
+// dialog through its portal, else ours in a window of its own, never squeezed into the small
+// window it is asked from. That window comes back where it was afterwards.
 Item {
     id: root
 
     property string title
     // As a file dialog takes them: "Images (*.png *.jpg)".
     property alias nameFilters: dialog.nameFilters
+    // Where to save a file, under the suggested name, rather than which file to open.
+    property bool saving: false
+    property string suggestedName: ""
 
     signal accepted(url file)
     signal rejected()
 
     function open() {
-        chooser.open(root.Window.window, root.title, root.nameFilters)
+        if (root.saving)
+            chooser.save(root.Window.window, root.title, root.nameFilters, root.suggestedName)
+        else
+            chooser.open(root.Window.window, root.title, root.nameFilters)
     }
 
     FileChooser {
@@ -28,6 +34,10 @@ Item {
             window.show()
             window.raise()
             window.requestActivate()
+            if (root.saving) {
+                dialog.currentFolder = chooser.saveFolder()
+                dialog.selectedFile = chooser.saveFolder() + "/" + root.suggestedName
+            }
             dialog.open()
         }
     }
@@ -57,6 +67,7 @@ Item {
             objectName: "fileDialog"
             parentWindow: window
             title: root.title
+            fileMode: root.saving ? FileDialog.SaveFile : FileDialog.OpenFile
             onAccepted: {
                 window.hide()
                 chooser.bringWindowBack()

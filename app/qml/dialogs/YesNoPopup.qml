@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import App
 
-// The confirmation before data is deleted. "Delete" leaves it open: whoever handles confirmed()
-// closes it.
+// The confirmation before data is deleted, or before another step that cannot be taken back.
+// "Delete" leaves it open: whoever handles confirmed() closes it.
 Dialog {
     id: root
 
@@ -14,6 +14,9 @@ Dialog {
 
     // What the dialog was closed with; a close from outside leaves it false.
     property bool answer: false
+    // What is asked, and the button that goes ahead: deleting data unless the caller says.
+    property string text: qsTr("Are you sure you want to delete data?")
+    property string confirmText: qsTr("Delete")
 
     signal confirmed()
     signal finished(bool result)
@@ -43,7 +46,7 @@ Dialog {
     Label {
         textFormat: Text.PlainText
         width: parent.width
-        text: qsTr("Are you sure you want to delete data?")
+        text: root.text
         wrapMode: Text.Wrap
         color: Theme.current.onSurface
     }
@@ -64,7 +67,7 @@ Dialog {
         RaisedButton {
             objectName: "delete"
             Layout.rightMargin: 16
-            text: qsTr("Delete")
+            text: root.confirmText
             Material.foreground: Theme.red
             Material.background: Theme.current.surface
             onClicked: root.confirmed()

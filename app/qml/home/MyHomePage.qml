@@ -14,6 +14,11 @@ Item {
     readonly property HomeScreen home: home
     readonly property alias addDialog: addDialog
     readonly property QrImport qrImport: qrImport
+    readonly property alias cardMenu: cardMenu
+    readonly property alias pinAgain: pinAgain
+    readonly property alias qrDialog: qrDialog
+    // The account whose menu is open, then whose code waits for the PIN.
+    property string menuAccountId: ""
 
     function refreshList() {
         home.model.searchText = searchController.text
@@ -44,6 +49,22 @@ Item {
         return code.slice(0, 3) + " " + code.slice(3)
     }
 
+    // The card's menu, at the pointer or, from the keyboard, over the card's start.
+    function openCardMenu(card: Item, accountId: string, x: real, y: real) {
+        root.menuAccountId = accountId
+        cardMenu.popup(card, x, y)
+        // Enter takes the first entry at once.
+        cardMenu.currentIndex = 0
+    }
+
+    // The PIN first, each time; a running cloud transfer refuses it at once.
+    function askQrCode(accountId: string) {
+        if (!qrDialog.mayStart())
+            return
+        root.menuAccountId = accountId
+        pinAgain.ask()
+    }
+
     // One pass over the pattern, so that a "%2" in a name stays as it was typed.
     function spokenCard(issuer: string, account: string, code: string): string {
         const parts = [issuer, account, spokenCode(code)]
@@ -65,7 +86,8 @@ Item {
 
     // While the page is on view and no dialog is open.
     readonly property bool takesShortcuts: root.visible && !addDialog.opened && !foundDialog.opened &&
-                                           !passwordDialog.opened
+                                           !passwordDialog.opened && !cardMenu.opened &&
+                                           !pinAgain.opened && !qrDialog.opened
     Shortcut {
         sequence: "Ctrl+F"
         enabled: root.takesShortcuts && !root.searchMode
@@ -211,6 +233,20 @@ Item {
             Keys.onEnterPressed: home.copy(delegate.index)
             Keys.onSpacePressed: home.copy(delegate.index)
             Keys.onDeletePressed: home.remove(delegate.accountId)
+            // The menu key and Shift+F10 open the card's menu, as a right click does.
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Menu ||
+                    (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    root.openCardMenu(delegate, delegate.accountId, 16, delegate.height / 2)
+                    event.accepted = true
+                }
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: eventPoint => root.openCardMenu(delegate, delegate.accountId,
+                                                          eventPoint.position.x,
+                                                          eventPoint.position.y)
+            }
 
             AccountCard {
                 id: card
@@ -270,6 +306,41 @@ Item {
         parent: Overlay.overlay
         accounts: qrImport.found
         onAddPressed: qrImport.addChosen()
+    }
+
+    Menu {
+        id: cardMenu
+        objectName: "cardMenu"
+        width: 220
+        background: RaisedSurface {
+            implicitWidth: 200
+            implicitHeight: cardMenu.Material.menuItemHeight
+            radius: 3
+            elevation: 8
+            color: cardMenu.Material.dialogColor
+        }
+
+        IconMenuItem {
+            objectName: "showQrCode"
+            glyph: Icons.qrCode
+            text: qsTr("Show QR code")
+            onTriggered: root.askQrCode(root.menuAccountId)
+        }
+    }
+
+    PinAgainDialog {
+        id: pinAgain
+        objectName: "pinAgainDialog"
+        parent: Overlay.overlay
+        onConfirmed: qrDialog.showAccount(root.menuAccountId)
+    }
+
+    AccountQrDialog {
+        id: qrDialog
+        objectName: "qrDialog"
+        parent: Overlay.overlay
+        // Back to the card it came from.
+        onClosed: list.forceActiveFocus()
     }
 
     FileDialogWindow {

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import App
 
 // Everything that is not about one account: local and cloud backup, locking, removing all data,
-// and what the program is. One scrolling page of five cards.
+// what the program is, and moving every account to another device. One scrolling page of cards.
 Item {
     id: root
     objectName: "optionRoute"
@@ -14,6 +14,11 @@ Item {
     readonly property alias option: option
     readonly property alias cloudForm: cloudForm
     readonly property alias page: page
+    readonly property alias pinAgain: pinAgain
+    readonly property alias moveDialog: moveDialog
+    readonly property alias saveDialog: saveDialog
+    // The way out that waits for the PIN: "codes" or "file".
+    property string afterPin: ""
 
     function fillStorageData() {
         if (root.storageDataLoaded)
@@ -48,6 +53,29 @@ Item {
             DialogYesNo.close(true)
             option.removeAllData()
         })
+    }
+
+    // The PIN first, each time; a running cloud transfer refuses at once.
+    function onPressedShowCodes() {
+        if (!moveDialog.mayStart())
+            return
+        root.afterPin = "codes"
+        pinAgain.ask()
+    }
+
+    function onPressedSaveForApp() {
+        if (!saveDialog.mayStart())
+            return
+        root.afterPin = "file"
+        pinAgain.ask()
+    }
+
+    function onPinConfirmed() {
+        if (root.afterPin === "codes")
+            moveDialog.showCodes()
+        else if (root.afterPin === "file")
+            saveDialog.begin()
+        root.afterPin = ""
     }
 
     // Nothing typed here outlives the lock.
@@ -104,7 +132,8 @@ Item {
     // Escape does what the back arrow does, unless a dialog takes it.
     Shortcut {
         sequence: "Escape"
-        enabled: root.visible && titleBar.canGoBack && DialogYesNo.shown === null
+        enabled: root.visible && titleBar.canGoBack && DialogYesNo.shown === null &&
+                 !pinAgain.opened && !moveDialog.opened && !saveDialog.opened
         onActivated: root.StackView.view.pop()
     }
 
@@ -302,7 +331,45 @@ Item {
                     text: qsTr("Suitable for individual users as well as enterprise-level deployment.")
                 }
             }
+
+            OptionCard {
+                objectName: "moveCard"
+                width: cards.width
+                title: qsTr("Move to another device")
+                text: qsTr("Take every account to a phone's authenticator as QR codes, or save them in a file that another app opens. Both ask for your PIN.")
+
+                CardButtons {
+                    MyButton {
+                        objectName: "showCodes"
+                        text: qsTr("Show QR codes")
+                        onPressed: root.onPressedShowCodes()
+                    }
+                    MyButton {
+                        objectName: "saveForApp"
+                        text: qsTr("Save for another app…")
+                        accent: true
+                        onPressed: root.onPressedSaveForApp()
+                    }
+                }
+            }
         }
+    }
+
+    PinAgainDialog {
+        id: pinAgain
+        objectName: "pinAgainDialog"
+        parent: Overlay.overlay
+        onConfirmed: root.onPinConfirmed()
+    }
+    MoveToPhoneDialog {
+        id: moveDialog
+        objectName: "moveDialog"
+        parent: Overlay.overlay
+    }
+    SaveForAppDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        parent: Overlay.overlay
     }
 
     Component.onCompleted: root.fillStorageData()

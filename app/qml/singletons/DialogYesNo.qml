@@ -2,7 +2,8 @@ pragma Singleton
 import QtQuick
 
 // DialogYesNo.show(screen, onConfirm): asks before data is deleted. The promise settles with
-// the value the dialog was closed with: false for "Cancel" or a click outside.
+// the value the dialog was closed with: false for "Cancel" or a click outside. Another question
+// gives its own texts: show(screen, onConfirm, { text: ..., confirmText: ... }).
 QtObject {
     id: root
 
@@ -11,12 +12,14 @@ QtObject {
     // The dialog on view, if any.
     property var shown: null
 
-    function show(screen: Item, onConfirm): var {
+    function show(screen: Item, onConfirm, texts): var {
         return new Promise(resolve => {
-            const dialog = root.popup.createObject(screen, {
-                parent: screen,
-                destroyWhenClosed: true
-            })
+            const properties = { parent: screen, destroyWhenClosed: true }
+            for (const name of ["title", "text", "confirmText"]) {
+                if (texts && texts[name] !== undefined)
+                    properties[name] = texts[name]
+            }
+            const dialog = root.popup.createObject(screen, properties)
             if (onConfirm)
                 dialog.confirmed.connect(onConfirm)
             root.shown = dialog

@@ -1,0 +1,70 @@
+#include "account_qr_qml.h"
+
+#include "app_context.h"
+#include "notices.h"
+#include "otp_link_writer.h"
+#include "wipe.h"
+
+namespace tarnel {
+
+AccountQrQml::AccountQrQml(QObject *parent) : ContextElement(parent) {}
+
+void AccountQrQml::componentComplete()
+{
+    if (_context != nullptr)
+        connect(_context, &AppContext::locked, this, &AccountQrQml::clear);
+}
+
+void AccountQrQml::setCode(QrCodeItem *code)
+{
+    if (code == _code)
+        return;
+    if (_code)
+        _code->clear();
+    _code = code;
+    emit codeChanged();
+}
+
+bool AccountQrQml::mayStart() const
+{
+    return _context != nullptr && _context->accountsMayLeave();
+}
+
+bool AccountQrQml::show(const QString &accountId)
+{
+    clear();
+    // Taken whatever follows: each showing asks the PIN again.
+    if (_context == nullptr || !_context->takePinConfirmation() || !_code || !mayStart())
+        return false;
+    std::optional<OtpAccount> stored = _context->accountService().storedAccount(accountId);
+    if (!stored)
+        return false;
+    QString link = otpLinkOf(stored->secret, stored->issuer, stored->account);
+    QByteArray bytes = link.toUtf8();
+    std::optional<QrMatrix> matrix = encodeQr(bytes);
+    wipe(bytes);
+    wipe(link);
+    wipe(stored->secret);
+    if (!matrix) {
+        _context->services().notifier->alert(notices::tooLongForQrCode());
+        return false;
+    }
+    _code->setMatrix(std::move(*matrix));
+    _issuer = stored->issuer;
+    _account = stored->account;
+    emit shownChanged();
+    return true;
+}
+
+void AccountQrQml::clear()
+{
+    if (_code)
+        _code->clear();
+    if (_issuer.isEmpty() && _account.isEmpty())
+        return;
+    _issuer.clear();
+    _account.clear();
+    emit shownChanged();
+}
+
+} // namespace tarnel

@@ -1,0 +1,175 @@
+#include "save_for_app_qml.h"
+
+#include "aegis_writer.h"
+#include "app_context.h"
+#include "notices.h"
+#include "private_file.h"
+#include "wipe.h"
+
+#include <QStringView>
+#include <memory>
+
+namespace tarnel {
+
+namespace {
+
+// What one write takes to its thread; wiped there, or here when it never ran.
+struct Job
+{
+    Job() = default;
+    Job(const Job &) = delete;
+    Job &operator=(const Job &) = delete;
+    ~Job()
+    {
+        for (OtpAccount &account : accounts)
+            wipe(account.secret);
+        if (password)
+            wipe(*password);
+    }
+
+    std::vector<OtpAccount> accounts;
+    // Set for the encrypted form.
+    std::optional<QByteArray> password;
+    QString path;
+};
+
+bool write(Job &job, const std::stop_token &stop)
+{
+    std::optional<QByteArray> bytes =
+        job.password ? aegisVaultOf(job.accounts, *job.password) : plainLinksOf(job.accounts);
+    if (job.password)
+        wipe(*job.password);
+    // A lock while the key was derived: nothing reaches the disk.
+    const bool written = bytes && !stop.stop_requested() && writePrivateFile(job.path, *bytes);
+    if (bytes)
+        wipe(*bytes);
+    return written;
+}
+
+} // namespace
+
+SaveForAppQml::SaveForAppQml(QObject *parent) : ContextElement(parent) {}
+
+void SaveForAppQml::componentComplete()
+{
+    if (_context != nullptr)
+        connect(_context, &AppContext::locked, this, &SaveForAppQml::end);
+}
+
+QString SaveForAppQml::aegisName()
+{
+    return QStringLiteral("tarnel-auth-export.json");
+}
+
+QString SaveForAppQml::plainName()
+{
+    return QStringLiteral("tarnel-auth-links.txt");
+}
+
+bool SaveForAppQml::mayStart() const
+{
+    if (_context == nullptr || !_context->accountsMayLeave())
+        return false;
+    if (_context->accounts().records().empty()) {
+        _context->services().notifier->alert(notices::noAccountsToMove());
+        return false;
+    }
+    return true;
+}
+
+bool SaveForAppQml::start()
+{
+    end();
+    if (_context == nullptr || !_context->takePinConfirmation() || !mayStart())
+        return false;
+    if (_context->accountService().storedAccounts().empty()) {
+        _context->services().notifier->alert(notices::noAccountsToMove());
+        return false;
+    }
+    setStarted(true);
+    return true;
+}
+
+bool SaveForAppQml::passwordLongEnough(const QString &password)
+{
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < password.size(); ++i) {
+        // The second half of a surrogate pair is the same character.
+        if (!password.at(i).isLowSurrogate())
+            ++characters;
+    }
+    return characters >= kMinimumPasswordLength;
+}
+
+void SaveForAppQml::saveAegis(const QUrl &file, const QString &password)
+{
+    if (!passwordLongEnough(password))
+        return;
+    save(file, password.toUtf8());
+}
+
+void SaveForAppQml::savePlain(const QUrl &file)
+{
+    save(file, std::nullopt);
+}
+
+void SaveForAppQml::save(const QUrl &file, std::optional<QByteArray> password)
+{
+    auto job = std::make_shared<Job>();
+    job->password = std::move(password);
+    if (!_started || _busy || !mayStart())
+        return;
+    if (!file.isLocalFile()) {
+        finish(false);
+        return;
+    }
+    job->path = file.toLocalFile();
+    job->accounts = _context->accountService().storedAccounts();
+    setBusy(true);
+    const bool running =
+        _writing.run<bool>([job](const std::stop_token &stop) { return write(*job, stop); },
+                           [this](bool written) { finish(written); });
+    if (!running)
+        finish(false);
+}
+
+void SaveForAppQml::finish(bool written)
+{
+    setBusy(false);
+    if (_context != nullptr) {
+        Notifier &notifier = *_context->services().notifier;
+        if (written)
+            notifier.message(notices::savedForAnotherApp());
+        else
+            notifier.alert(notices::fileNotWritten());
+    }
+    // Saved once: another file asks the PIN again.
+    if (written)
+        setStarted(false);
+    emit saved(written);
+}
+
+void SaveForAppQml::end()
+{
+    _writing.stopAll();
+    setBusy(false);
+    setStarted(false);
+}
+
+void SaveForAppQml::setBusy(bool busy)
+{
+    if (busy == _busy)
+        return;
+    _busy = busy;
+    emit busyChanged();
+}
+
+void SaveForAppQml::setStarted(bool started)
+{
+    if (started == _started)
+        return;
+    _started = started;
+    emit startedChanged();
+}
+
+} // namespace tarnel
