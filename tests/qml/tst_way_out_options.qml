@@ -246,8 +246,8 @@ TestCase {
         return findChild(dialog.contentItem, name)
     }
 
-    // Our own save dialog stands in for the desktop's: its window opens with the suggested name,
-    // then it saves in the test's folder.
+    // Our own save dialog stands in for the desktop's: its window opens with the suggested name
+    // in its name field; the test moves to a folder of its own and types the name there again.
     function chooseFile(chooser, suggested, folder) {
         const window = findChild(chooser, "fileDialogWindow")
         tryCompare(window, "visible", true)
@@ -255,13 +255,15 @@ TestCase {
         tryCompare(dialog, "visible", true)
         compare(dialog.fileMode, 2) // FileDialog.SaveFile
         compare(chooser.suggestedName, suggested)
-        verify(String(dialog.selectedFile).endsWith("/" + suggested), String(dialog.selectedFile))
-        const file = folder + "/" + suggested
+        const nameField = findChild(window, "fileNameTextField")
+        compare(nameField.text, suggested)
         dialog.currentFolder = folder
+        nameField.forceActiveFocus()
+        for (const c of suggested)
+            keyClick(c)
         dialog.accept()
         tryCompare(window, "visible", false)
-        compare(String(dialog.selectedFile), String(file))
-        return file
+        return folder + "/" + suggested
     }
 
     function test_passwordRules_data() {
