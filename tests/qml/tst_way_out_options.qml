@@ -310,6 +310,8 @@ TestCase {
             tryCompare(window, "visible", true)
             findChild(dialog.aegisFile, "fileDialog").reject()
             tryCompare(window, "visible", false)
+            // Back in the dialog, where Escape reaches it.
+            tryVerify(() => password.field.activeFocus)
         } else {
             TestHost.runQueued()
             verify(!window.visible)
@@ -464,7 +466,7 @@ TestCase {
         verify(!home().pinAgain.visible)
 
         TestHost.holdS3(false)
-        tryVerify(() => TestHost.s3OpenConnections() === 0, 60000)
+        tryVerify(() => newNotices().indexOf("Export completed successfully!") >= 0, 60000)
         mouseClick(list.itemAtIndex(0), 20, 20, Qt.RightButton)
         tryVerify(() => home().cardMenu.opened)
         mouseClick(findChild(home().cardMenu.contentItem, "showQrCode"))
