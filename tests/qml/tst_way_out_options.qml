@@ -464,6 +464,7 @@ TestCase {
         mouseClick(findChild(home().cardMenu.contentItem, "showQrCode"))
         compare(newNotices(), ["alert: A cloud transfer is running: try again once it has finished"])
         verify(!home().pinAgain.visible)
+        tryVerify(() => !home().cardMenu.visible)
 
         TestHost.holdS3(false)
         tryVerify(() => newNotices().indexOf("Export completed successfully!") >= 0, 60000)
