@@ -230,8 +230,9 @@ TEST_F(WayOutRender, EveryMigrationPageIsReadableAndTogetherTheyAreEveryAccount)
             ASSERT_TRUE(exported) << what << ": not a migration link";
             EXPECT_EQ(exported->batch.size, count) << what;
             EXPECT_EQ(exported->batch.index, page) << what;
-            if (batch)
+            if (batch) {
                 EXPECT_EQ(exported->batch.id, *batch) << what << ": one batch id";
+            }
             batch = exported->batch.id;
             EXPECT_LE(exported->accounts.size(), kAccountsPerMigrationCode) << what;
             read.insert(read.end(), exported->accounts.begin(), exported->accounts.end());
