@@ -64,6 +64,7 @@ protected:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
+            import QtQuick.Controls
             import QtQuick.Controls.Material
             import App
             ApplicationWindow {
