@@ -181,7 +181,7 @@ TEST_F(WayOutRender, EachAccountsCodeIsItsLink)
             const QString id = insert(number++ + (dark ? 100 : 0), stored);
             QObject *const shown = dialog("qrDialog");
             ASSERT_TRUE(context->confirmPin(QStringLiteral("1234")));
-            QMetaObject::invokeMethod(shown, "showAccount", Q_ARG(QVariant, id));
+            QMetaObject::invokeMethod(shown, "showAccount", Q_ARG(QString, id));
             const QImage picture = grab(shown);
             const QString link = otpLinkOf(stored.secret, stored.issuer, stored.account);
             // Not printed on failure: the link holds the secret.
