@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -139,8 +140,10 @@ void expectDrawnExactly(const QImage &picture, const QrCodeItem &item, const QSt
     // The top left finder pattern starts with the first dark pixel from the item's corner.
     int left = -1;
     int top = -1;
-    for (int y = static_cast<int>(at.y()); y < static_cast<int>(at.y()) + side && top < 0; ++y) {
-        for (int x = static_cast<int>(at.x()); x < static_cast<int>(at.x()) + side; ++x) {
+    const int fromX = static_cast<int>(std::ceil(at.x()));
+    const int fromY = static_cast<int>(std::ceil(at.y()));
+    for (int y = fromY; y < fromY + side && top < 0; ++y) {
+        for (int x = fromX; x < fromX + side; ++x) {
             if (qGray(picture.pixel(x, y)) < 128) {
                 left = x;
                 top = y;
