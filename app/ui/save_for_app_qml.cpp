@@ -6,6 +6,7 @@
 #include "private_file.h"
 #include "wipe.h"
 
+#include <QDir>
 #include <QStringView>
 #include <memory>
 
@@ -44,6 +45,17 @@ bool write(Job &job, const std::stop_token &stop)
     if (bytes)
         wipe(*bytes);
     return written;
+}
+
+// A file of this machine: a file URL, or the bare absolute path that our own save dialog gives
+// for a name typed into it.
+std::optional<QString> localPathOf(const QUrl &file)
+{
+    if (file.isLocalFile())
+        return file.toLocalFile();
+    if (file.scheme().isEmpty() && file.host().isEmpty() && QDir::isAbsolutePath(file.path()))
+        return file.path();
+    return std::nullopt;
 }
 
 } // namespace
@@ -119,11 +131,12 @@ void SaveForAppQml::save(const QUrl &file, std::optional<QByteArray> password)
     job->password = std::move(password);
     if (!_started || _busy || !mayStart())
         return;
-    if (!file.isLocalFile()) {
+    const std::optional<QString> path = localPathOf(file);
+    if (!path) {
         finish(false);
         return;
     }
-    job->path = file.toLocalFile();
+    job->path = *path;
     job->accounts = _context->accountService().storedAccounts();
     setBusy(true);
     const bool running =

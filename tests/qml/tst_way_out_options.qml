@@ -246,8 +246,8 @@ TestCase {
         return findChild(dialog.contentItem, name)
     }
 
-    // Our own save dialog stands in for the desktop's: its window opens with the suggested name,
-    // then it saves in the test's folder.
+    // Our own save dialog stands in for the desktop's: its window opens with the suggested name
+    // in its name field; the test moves to a folder of its own and types the name there again.
     function chooseFile(chooser, suggested, folder) {
         const window = findChild(chooser, "fileDialogWindow")
         tryCompare(window, "visible", true)
@@ -255,13 +255,15 @@ TestCase {
         tryCompare(dialog, "visible", true)
         compare(dialog.fileMode, 2) // FileDialog.SaveFile
         compare(chooser.suggestedName, suggested)
-        verify(String(dialog.selectedFile).endsWith("/" + suggested), String(dialog.selectedFile))
-        const file = folder + "/" + suggested
+        const nameField = findChild(window, "fileNameTextField")
+        compare(nameField.text, suggested)
         dialog.currentFolder = folder
+        nameField.forceActiveFocus()
+        for (const c of suggested)
+            keyClick(c)
         dialog.accept()
         tryCompare(window, "visible", false)
-        compare(String(dialog.selectedFile), String(file))
-        return file
+        return folder + "/" + suggested
     }
 
     function test_passwordRules_data() {
@@ -308,6 +310,8 @@ TestCase {
             tryCompare(window, "visible", true)
             findChild(dialog.aegisFile, "fileDialog").reject()
             tryCompare(window, "visible", false)
+            // Back in the dialog, where Escape reaches it.
+            tryVerify(() => password.field.activeFocus)
         } else {
             TestHost.runQueued()
             verify(!window.visible)
@@ -460,9 +464,10 @@ TestCase {
         mouseClick(findChild(home().cardMenu.contentItem, "showQrCode"))
         compare(newNotices(), ["alert: A cloud transfer is running: try again once it has finished"])
         verify(!home().pinAgain.visible)
+        tryVerify(() => !home().cardMenu.visible)
 
         TestHost.holdS3(false)
-        tryVerify(() => TestHost.s3OpenConnections() === 0, 60000)
+        tryVerify(() => newNotices().indexOf("Export completed successfully!") >= 0, 60000)
         mouseClick(list.itemAtIndex(0), 20, 20, Qt.RightButton)
         tryVerify(() => home().cardMenu.opened)
         mouseClick(findChild(home().cardMenu.contentItem, "showQrCode"))

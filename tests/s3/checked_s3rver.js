@@ -18,7 +18,7 @@ const dir = process.argv[2];
 // of the other are checked here, then passed on under s3rver's.
 const accounts = { S3RVER: 'S3RVER', TARNELJOURNEY: 'journey-s3-secret-Qm5v8cE2' };
 const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'journey', 'options',
-  'regional', 'no-location', 'object-key', 'typed-port', 'plain-http', 'location-named'];
+  'regional', 'no-location', 'object-key', 'typed-port', 'plain-http', 'location-named', 'wayout'];
 
 // region: the bucket's region, enforced on every request's credential scope as AWS does, with
 //   AWS's AuthorizationHeaderMalformed answer naming it; the location request names it too.

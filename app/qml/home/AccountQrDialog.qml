@@ -30,7 +30,9 @@ Dialog {
     // Escape and Return reach it, and Tab its button.
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    // Centred on whole pixels, so the code's modules keep sharp edges.
+    x: Math.round(((parent ? parent.width : 0) - width) / 2)
+    y: Math.round(((parent ? parent.height : 0) - height) / 2)
     width: Math.min(parent ? parent.width - 24 : 320, 360)
     leftPadding: 12
     rightPadding: 12

@@ -29,7 +29,9 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    // Centred on whole pixels, so the code's modules keep sharp edges.
+    x: Math.round(((parent ? parent.width : 0) - width) / 2)
+    y: Math.round(((parent ? parent.height : 0) - height) / 2)
     width: parent ? parent.width - 8 : 332
     leftPadding: 6
     rightPadding: 6
