@@ -2,10 +2,10 @@
 """A desktop portal that only takes screenshots and picks files, for tests on a private session
 bus.
 
-Answers org.freedesktop.portal.Screenshot.Screenshot and FileChooser.OpenFile as the portal
-does: it returns the request's object path and then sends that request's Response signal, with
-the response code and the "uri" result (as "uris" for a file) given on the command line. With
---record, it writes what a call asked for into that file, as JSON.
+Answers org.freedesktop.portal.Screenshot.Screenshot and FileChooser.OpenFile and SaveFile as
+the portal does: it returns the request's object path and then sends that request's Response
+signal, with the response code and the "uri" result (as "uris" for a file) given on the command
+line. With --record, it writes what a call asked for into that file, as JSON.
 """
 
 import argparse
@@ -49,11 +49,20 @@ class Portal(dbus.service.Object):
     @dbus.service.method(FILE_CHOOSER, in_signature="ssa{sv}", out_signature="o",
                          sender_keyword="sender")
     def OpenFile(self, parent_window, title, options, sender):
+        return self._choose("OpenFile", parent_window, title, options, sender)
+
+    @dbus.service.method(FILE_CHOOSER, in_signature="ssa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def SaveFile(self, parent_window, title, options, sender):
+        return self._choose("SaveFile", parent_window, title, options, sender)
+
+    def _choose(self, method, parent_window, title, options, sender):
         if self._arguments.record:
             with open(self._arguments.record, "w") as record:
-                json.dump({"parent_window": str(parent_window), "title": str(title),
+                json.dump({"method": method, "parent_window": str(parent_window), "title": str(title),
                            "modal": bool(options.get("modal", False)),
                            "multiple": bool(options.get("multiple", False)),
+                           "current_name": str(options.get("current_name", "")),
                            "filters": [[str(name), [[int(kind), str(glob)] for kind, glob in globs]]
                                        for name, globs in options.get("filters", [])]},
                           record)

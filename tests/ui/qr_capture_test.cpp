@@ -667,7 +667,8 @@ struct ChooserOutcome
     int answers = 0;
 };
 
-ChooserOutcome choose()
+// Asks the portal which file to open, or with a suggested name where to save one.
+ChooserOutcome choose(const QString &suggestedName = {})
 {
     PortalFileChooser chooser;
     ChooserOutcome outcome;
@@ -683,8 +684,12 @@ ChooserOutcome choose()
         outcome.unavailable = true;
         ++outcome.answers;
     });
-    chooser.open(nullptr, QStringLiteral("Open QR image"),
-                 {QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("All files (*)")});
+    if (suggestedName.isEmpty())
+        chooser.open(nullptr, QStringLiteral("Open QR image"),
+                     {QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("All files (*)")});
+    else
+        chooser.save(nullptr, QStringLiteral("Save for another app"),
+                     {QStringLiteral("Aegis vault (*.json)")}, suggestedName);
     EXPECT_TRUE(eventually([&outcome] { return outcome.answers > 0; }));
     QTest::qWait(300);
     EXPECT_EQ(outcome.answers, 1);
@@ -710,6 +715,29 @@ TEST_F(QrPortal, AFileIsChosenInTheDesktopsDialog)
                                                            ["All files", [[0, "*"]]]])")
             .array();
     EXPECT_EQ(call.value(QStringLiteral("filters")).toArray(), expected);
+}
+
+TEST_F(QrPortal, APlaceToSaveIsChosenInTheDesktopsDialog)
+{
+    const QString record = _folder.filePath(QStringLiteral("asked.json"));
+    const QString target = _folder.filePath(QStringLiteral("not yet there.json"));
+    startPortal({QStringLiteral("--uri"), QUrl::fromLocalFile(target).toString(),
+                 QStringLiteral("--record"), record});
+    const ChooserOutcome outcome = choose(QStringLiteral("tarnel-auth-export.json"));
+    ASSERT_TRUE(outcome.chosen.has_value());
+    EXPECT_EQ(outcome.chosen->toLocalFile(), target);
+
+    QFile asked(record);
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    const QJsonObject call = QJsonDocument::fromJson(asked.readAll()).object();
+    EXPECT_EQ(call.value(QStringLiteral("method")).toString(), QStringLiteral("SaveFile"));
+    EXPECT_EQ(call.value(QStringLiteral("title")).toString(),
+              QStringLiteral("Save for another app"));
+    EXPECT_EQ(call.value(QStringLiteral("current_name")).toString(),
+              QStringLiteral("tarnel-auth-export.json"));
+    EXPECT_TRUE(call.value(QStringLiteral("modal")).toBool());
+    EXPECT_EQ(call.value(QStringLiteral("filters")).toArray(),
+              QJsonDocument::fromJson(R"([["Aegis vault", [[0, "*.json"]]]])").array());
 }
 
 struct ChooserCase

@@ -25,9 +25,13 @@ Item {
     // What the field asks for ("At least 8 characters"), under it until an error takes its place.
     property string hintText: ""
     readonly property alias field: field
+    // What screen readers hear after the name: the error, else what the field asks for.
+    readonly property string spokenDescription: errorText !== "" ? errorText : hintText
 
     // After every edit by the user, with the whole text.
     signal change(string text)
+
+    onSpokenDescriptionChanged: field.Accessible.description = spokenDescription
 
     function validate(): bool {
         errorText = secretField ? ControlRules.secretError(controller.text)
@@ -75,7 +79,13 @@ Item {
         selectedTextColor: Theme.current.onSecondary
         selectionColor: Theme.current.secondary
         Accessible.name: root.accessibleName
-        Accessible.description: root.errorText !== "" ? root.errorText : root.hintText
+        Accessible.description: root.spokenDescription
+        // The control puts its (empty) placeholder there when accessibility starts, over what was
+        // bound; from then on the description follows by hand.
+        Accessible.onDescriptionChanged: {
+            if (Accessible.description !== root.spokenDescription)
+                Accessible.description = root.spokenDescription
+        }
         // The control sets this flag whenever accessibility starts or the echo mode changes, and a
         // flagged field answers an empty name. Readers still get a password field: that role
         // comes from the echo mode itself.
