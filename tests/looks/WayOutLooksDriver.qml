@@ -19,10 +19,12 @@ MyApp {
             settings.setEncodePass(crypto.setupPasswordPin("1234"))
             app.stack.currentItem.pinScreen.login("1234")
         } },
-        { name: "wayout-card-menu", enter: () => {
+        { name: "wayout-home", enter: () => {
             app.home = app.stack.currentItem
             for (let i = 0; i < brands.length; ++i)
                 app.home.home.add("JBSWY3DPEHPK3PX" + "ABCDEFGHIJKLM"[i], brands[i], "me" + i + "@example.com")
+        } },
+        { name: "wayout-card-menu", enter: () => {
             const list = app.find(app.home, "accountList")
             list.forceActiveFocus()
             list.currentIndex = 0
