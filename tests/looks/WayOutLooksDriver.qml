@@ -43,11 +43,12 @@ MyApp {
         } },
         { name: "wayout-move-card", enter: () => {
             app.home.qrDialog.close()
-            app.stack.push(Qt.resolvedUrl("qrc:/App/option/OptionRoute.qml"))
-        } },
-        { name: "wayout-pager", enter: () => {
+            // At once (StackView.Immediate), so the page can scroll to its last card.
+            app.stack.push(Qt.resolvedUrl("qrc:/App/option/OptionRoute.qml"), {}, 1)
             app.options = app.stack.currentItem
             options.page.contentY = options.page.contentHeight - options.page.height
+        } },
+        { name: "wayout-pager", enter: () => {
             app.confirmed()
             options.moveDialog.showCodes()
             options.moveDialog.move.next()
