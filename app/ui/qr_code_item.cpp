@@ -101,7 +101,8 @@ void QrCodeItem::paint(QPainter *painter)
                 continue;
             for (int row = 0; row < module; ++row) {
                 std::uint8_t *const line = picture.scanLine((y + kQuietZone) * module + row);
-                std::fill_n(line + (x + kQuietZone) * module, module, std::uint8_t{0});
+                std::fill_n(line + static_cast<std::ptrdiff_t>(x + kQuietZone) * module, module,
+                            std::uint8_t{0});
             }
         }
     }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QStringView>
+#include <algorithm>
 #include <memory>
 
 namespace tarnel {
@@ -104,12 +105,9 @@ bool SaveForAppQml::start()
 
 bool SaveForAppQml::passwordLongEnough(const QString &password)
 {
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < password.size(); ++i) {
-        // The second half of a surrogate pair is the same character.
-        if (!password.at(i).isLowSurrogate())
-            ++characters;
-    }
+    // The second half of a surrogate pair is the same character.
+    const auto characters = std::count_if(password.begin(), password.end(),
+                                          [](QChar unit) { return !unit.isLowSurrogate(); });
     return characters >= kMinimumPasswordLength;
 }
 
