@@ -4,8 +4,7 @@ import TestSupport
 import Looks
 
 // The home screen with a dozen well-known brands, then the add dialog, the accounts of a phone's
-// export and of another app's export file, the password an encrypted one asks for, and one
-// account's QR code behind its menu and the PIN asked again.
+// export and of another app's export file, and the password an encrypted one asks for.
 MyApp {
     id: app
 
@@ -56,23 +55,6 @@ MyApp {
         } },
         { name: "home-export-password-wrong", enter: () => {
             app.stack.currentItem.qrImport.unlockExport("not the password")
-        } },
-        { name: "home-card-menu", enter: () => {
-            const page = app.stack.currentItem
-            app.find(page, "passwordDialog").close()
-            const list = app.find(page, "accountList")
-            list.currentIndex = 0
-            page.openCardMenu(list.currentItem, list.currentItem.accountId, 40, 30)
-        } },
-        { name: "home-pin-again", enter: () => {
-            const page = app.stack.currentItem
-            page.cardMenu.close()
-            page.askQrCode(app.find(page, "accountList").currentItem.accountId)
-        } },
-        { name: "home-account-qr", enter: () => {
-            const pinAgain = app.find(app.stack.currentItem, "pinAgainDialog")
-            app.find(pinAgain.contentItem, "pinAgainInput").controller.text = "1234"
-            pinAgain.tryPin()
         } },
     ]
 

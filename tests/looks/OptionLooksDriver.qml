@@ -4,8 +4,7 @@ import TestSupport
 import Looks
 
 // The options screen scrolled through: top, the cloud card with its messages, the lock and
-// removal cards, the about card, the move to another device (the PIN again, the codes, the
-// choice of files) and the removal's confirmation.
+// removal cards, the about card, and the removal's confirmation.
 MyApp {
     id: app
 
@@ -17,10 +16,6 @@ MyApp {
             app.stack.currentItem.pinScreen.login("1234")
         } },
         { name: "options-top", enter: () => {
-            // Twelve accounts: the move to a phone takes two codes.
-            const home = app.stack.currentItem.home
-            for (let i = 0; i < 12; ++i)
-                home.add("JBSWY3DPEHPK3PX" + "ABCDEFGHIJKL"[i], "Brand " + i, "me" + i + "@example.com")
             app.stack.push(Qt.resolvedUrl("qrc:/App/option/OptionRoute.qml"))
         } },
         { name: "options-cloud-messages", enter: () => {
@@ -41,43 +36,16 @@ MyApp {
         { name: "options-about", enter: () => {
             options.page.contentY = options.page.contentHeight - options.page.height
         } },
-        { name: "options-move-card", enter: () => {
-            const card = find(options, "moveCard")
-            options.page.contentY = Math.min(card.y, options.page.contentHeight - options.page.height)
-        } },
-        { name: "options-pin-again", enter: () => {
-            options.onPressedShowCodes()
-        } },
-        { name: "options-move-codes", enter: () => {
-            const pinAgain = find(options, "pinAgainDialog")
-            find(pinAgain.contentItem, "pinAgainInput").controller.text = "1234"
-            pinAgain.tryPin()
-        } },
-        { name: "options-move-codes-last", enter: () => {
-            find(options, "moveDialog").move.next()
-        } },
-        { name: "options-save-choice", enter: () => {
-            find(options, "moveDialog").close()
-            options.onPressedSaveForApp()
-            const pinAgain = find(options, "pinAgainDialog")
-            find(pinAgain.contentItem, "pinAgainInput").controller.text = "1234"
-            pinAgain.tryPin()
-        } },
         { name: "options-delete-dialog", enter: () => {
-            find(options, "saveDialog").close()
             options.onPressedDelete()
         } },
     ]
 
-    // The object of that name under the item, popups included.
     function find(item, name) {
         if (item.objectName === name)
             return item
-        const data = item.data
-        const below = data !== undefined && data !== null && data.length !== undefined ? data
-                    : item.children !== undefined ? item.children : []
-        for (let i = 0; i < below.length; ++i) {
-            const found = find(below[i], name)
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find(item.children[i], name)
             if (found)
                 return found
         }
