@@ -103,6 +103,17 @@ bool AppContext::accountsMayLeave() const
     return true;
 }
 
+bool AppContext::allAccountsMayLeave() const
+{
+    if (!accountsMayLeave())
+        return false;
+    if (_accounts.records().empty()) {
+        _services.notifier->alert(notices::noAccountsToMove());
+        return false;
+    }
+    return true;
+}
+
 void AppContext::lock()
 {
     _pinConfirmed = false;

@@ -64,6 +64,9 @@ public:
     // Whether the accounts may leave the program now: unlocked, and no cloud transfer runs (the
     // user is told when one does, since it reads and writes what would be shown or saved).
     [[nodiscard]] bool accountsMayLeave() const;
+    // The same for all of them at once; with none stored there is nothing to move, which the
+    // user is told too.
+    [[nodiscard]] bool allAccountsMayLeave() const;
     // Logout, Delete, the desktop's lock, sleep and quit: ends the cloud transfers, takes our
     // code off the clipboard, forgets the PIN and the accounts read under it, then says locked().
     void lock();

@@ -2,6 +2,7 @@
 
 #include "file_lock.h"
 #include "private_folder.h"
+#include "whole_write.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,23 +30,6 @@ int syncFileSystem(int)
     return -1;
 }
 #endif
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    auto left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool syncFolder(const QString &folder)
 {
@@ -77,7 +61,7 @@ public:
         if (fd < 0)
             return;
         _name = pattern;
-        bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+        bool ok = ::fchmod(fd, 0600) == 0 && writeWhole(fd, bytes);
         if (ok && flush)
             ok = ::fsync(fd) == 0;
         if (::close(fd) != 0)

@@ -1,5 +1,7 @@
 #include "private_file.h"
 
+#include "whole_write.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -86,23 +88,6 @@ private:
     QByteArray name_;
 };
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    auto left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 bool writePrivateFile(const QString &path, const QByteArray &bytes)
@@ -125,7 +110,7 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
     TemporaryEntry temporary(folder.get());
     Descriptor file(temporary.create());
     // The mode asked at creation is cut by the umask: set it outright.
-    if (!file.valid() || ::fchmod(file.get(), 0600) != 0 || !writeAll(file.get(), bytes) ||
+    if (!file.valid() || ::fchmod(file.get(), 0600) != 0 || !writeWhole(file.get(), bytes) ||
         ::fsync(file.get()) != 0 || !file.close())
         return false;
     if (!temporary.renameOver(name))

@@ -7,23 +7,7 @@
 
 namespace tarnel {
 
-AccountQrQml::AccountQrQml(QObject *parent) : ContextElement(parent) {}
-
-void AccountQrQml::componentComplete()
-{
-    if (_context != nullptr)
-        connect(_context, &AppContext::locked, this, &AccountQrQml::clear);
-}
-
-void AccountQrQml::setCode(QrCodeItem *code)
-{
-    if (code == _code)
-        return;
-    if (_code)
-        _code->clear();
-    _code = code;
-    emit codeChanged();
-}
+AccountQrQml::AccountQrQml(QObject *parent) : QrCodeOwner(parent) {}
 
 bool AccountQrQml::mayStart() const
 {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "qml_context.h"
-#include "qr_code_item.h"
+#include "qr_code_owner.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -13,12 +11,10 @@ namespace tarnel {
 // One account as the QR code of its "otpauth://" link, for a phone to scan: the link and its
 // secret go from the account map to the code's modules in C++, never to QML as text. Shows only
 // right after the PIN was confirmed again; the code is wiped when cleared and at the lock.
-class AccountQrQml : public tarnel::ContextElement
+class AccountQrQml : public tarnel::QrCodeOwner
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(AccountQr)
-    // Where the code is drawn.
-    Q_PROPERTY(tarnel::QrCodeItem *code READ code WRITE setCode NOTIFY codeChanged)
     // The names of the account shown, as plain text; empty when none is.
     Q_PROPERTY(QString issuer READ issuer NOTIFY shownChanged)
     Q_PROPERTY(QString account READ account NOTIFY shownChanged)
@@ -26,10 +22,6 @@ class AccountQrQml : public tarnel::ContextElement
 public:
     explicit AccountQrQml(QObject *parent = nullptr);
 
-    void componentComplete() override;
-
-    [[nodiscard]] QrCodeItem *code() const { return _code; }
-    void setCode(QrCodeItem *code);
     [[nodiscard]] const QString &issuer() const { return _issuer; }
     [[nodiscard]] const QString &account() const { return _account; }
 
@@ -39,14 +31,12 @@ public:
     // there is something to say) when it was not, the account is gone or its link is too long
     // for any QR code.
     Q_INVOKABLE bool show(const QString &accountId);
-    Q_INVOKABLE void clear();
+    Q_INVOKABLE void clear() override;
 
 signals:
-    void codeChanged();
     void shownChanged();
 
 private:
-    QPointer<QrCodeItem> _code;
     QString _issuer;
     QString _account;
 };

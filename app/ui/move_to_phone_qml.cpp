@@ -39,38 +39,16 @@ void wipeAll(std::vector<QString> &links)
 
 } // namespace
 
-MoveToPhoneQml::MoveToPhoneQml(QObject *parent) : ContextElement(parent) {}
+MoveToPhoneQml::MoveToPhoneQml(QObject *parent) : QrCodeOwner(parent) {}
 
 MoveToPhoneQml::~MoveToPhoneQml()
 {
     wipeLinks();
 }
 
-void MoveToPhoneQml::componentComplete()
-{
-    if (_context != nullptr)
-        connect(_context, &AppContext::locked, this, &MoveToPhoneQml::clear);
-}
-
-void MoveToPhoneQml::setCode(QrCodeItem *code)
-{
-    if (code == _code)
-        return;
-    if (_code)
-        _code->clear();
-    _code = code;
-    emit codeChanged();
-}
-
 bool MoveToPhoneQml::mayStart() const
 {
-    if (_context == nullptr || !_context->accountsMayLeave())
-        return false;
-    if (_context->accounts().records().empty()) {
-        _context->services().notifier->alert(notices::noAccountsToMove());
-        return false;
-    }
-    return true;
+    return _context != nullptr && _context->allAccountsMayLeave();
 }
 
 std::vector<QString> MoveToPhoneQml::batchOf(std::vector<OtpAccount> &accounts, int largest) const

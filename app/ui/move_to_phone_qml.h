@@ -1,11 +1,9 @@
 #pragma once
 
 #include "otp_account.h"
-#include "qml_context.h"
-#include "qr_code_item.h"
+#include "qr_code_owner.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <vector>
@@ -17,11 +15,10 @@ namespace tarnel {
 // drawing's size (up to kAccountsPerMigrationCode): a code that would need modules under
 // QrCodeItem::kReadableModulePixels is split. The links stay in C++ and are wiped when cleared
 // and at the lock; only the page shown becomes modules.
-class MoveToPhoneQml : public tarnel::ContextElement
+class MoveToPhoneQml : public tarnel::QrCodeOwner
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(MoveToPhone)
-    Q_PROPERTY(tarnel::QrCodeItem *code READ code WRITE setCode NOTIFY codeChanged)
     // The codes of the batch, and the one shown (from 0); 0 and -1 when none.
     Q_PROPERTY(int count READ count NOTIFY pageChanged)
     Q_PROPERTY(int index READ index NOTIFY pageChanged)
@@ -32,10 +29,6 @@ public:
     MoveToPhoneQml(const MoveToPhoneQml &) = delete;
     MoveToPhoneQml &operator=(const MoveToPhoneQml &) = delete;
 
-    void componentComplete() override;
-
-    [[nodiscard]] QrCodeItem *code() const { return _code; }
-    void setCode(QrCodeItem *code);
     [[nodiscard]] int count() const { return static_cast<int>(_links.size()); }
     [[nodiscard]] int index() const { return _index; }
 
@@ -47,10 +40,9 @@ public:
     Q_INVOKABLE bool start();
     Q_INVOKABLE void next();
     Q_INVOKABLE void back();
-    Q_INVOKABLE void clear();
+    Q_INVOKABLE void clear() override;
 
 signals:
-    void codeChanged();
     void pageChanged();
 
 private:
@@ -60,7 +52,6 @@ private:
     void showPage(int index);
     void wipeLinks();
 
-    QPointer<QrCodeItem> _code;
     std::vector<QString> _links;
     int _index = -1;
 };

@@ -81,13 +81,7 @@ QString SaveForAppQml::plainName()
 
 bool SaveForAppQml::mayStart() const
 {
-    if (_context == nullptr || !_context->accountsMayLeave())
-        return false;
-    if (_context->accounts().records().empty()) {
-        _context->services().notifier->alert(notices::noAccountsToMove());
-        return false;
-    }
-    return true;
+    return _context != nullptr && _context->allAccountsMayLeave();
 }
 
 bool SaveForAppQml::start()
