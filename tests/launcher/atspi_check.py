@@ -96,9 +96,18 @@ class Program:
     # The bus
 
     def application(self):
+        """The program on the bus. The desktop's list follows the bus's events, which only a
+        turn of the main loop takes in: an application that came later shows after that. One
+        that ended may linger on the list a while and fail every question asked of it."""
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.GError:
+                continue
         return None
 
     def objects(self):

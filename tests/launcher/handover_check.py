@@ -16,8 +16,6 @@ import time
 import urllib.parse
 
 import dbus
-import pyatspi
-from gi.repository import GLib
 
 from atspi_check import CARD_NAME, PIN, Program, focused, register, report, totp_codes
 from run_steps import StepFailed, holds, stop_processes, wait_for
@@ -368,16 +366,7 @@ def own_link(check):
     program.process = program.start("program-with-link", [check.path, link(*OWN)])
     program.app = None
 
-    def application():
-        # The ended program may linger on the bus a while, and fail every question asked of it.
-        for app in pyatspi.Registry.getDesktop(0):
-            try:
-                if app is not None and app.get_process_id() == program.process.pid:
-                    return app
-            except GLib.GError:
-                continue
-        return None
-    program.app = wait_for("the new start is on the bus", application)
+    program.app = wait_for("the new start is on the bus", program.application)
     check.unlock()
     check.expect_filled("the first start's own link", *OWN)
     check.add_and_check(*OWN)
