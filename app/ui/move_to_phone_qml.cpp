@@ -93,20 +93,23 @@ std::vector<QString> MoveToPhoneQml::batchOf(std::vector<OtpAccount> &accounts, 
             return links;
         wipeAll(links);
     }
-    // One account a code. An account whose names are too long for any code is left out, so
-    // the batch's count and indexes still hold together; the rest draw as large as they can.
+    // One account a code. An account whose own code would not be readable is left out, so the
+    // batch's count and indexes still hold together.
     std::vector<QString> links = migrationLinksOf(accounts, batchId, 1);
-    if (links.empty() || sizeOf(longest(links)))
+    if (links.empty())
+        return links;
+    if (const std::optional<int> size = sizeOf(longest(links)); size && *size <= largest)
         return links;
     wipeAll(links);
     const auto before = accounts.size();
-    std::erase_if(accounts, [batchId](OtpAccount &account) {
+    std::erase_if(accounts, [batchId, largest](OtpAccount &account) {
         std::vector<QString> alone = migrationLinksOf({account}, batchId, 1);
-        const bool fits = !alone.empty() && sizeOf(alone.front());
+        const std::optional<int> size = alone.empty() ? std::nullopt : sizeOf(alone.front());
         wipeAll(alone);
-        if (!fits)
+        const bool readable = size && *size <= largest;
+        if (!readable)
             wipe(account.secret);
-        return !fits;
+        return !readable;
     });
     if (accounts.size() != before)
         _context->services().notifier->alert(notices::leftOutOfQrCodes());
