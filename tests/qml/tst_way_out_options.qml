@@ -200,7 +200,8 @@ TestCase {
         confirmPin(options)
         tryVerify(() => options.moveDialog.opened)
         compare(newNotices(), ["alert: Accounts whose names are too long for a QR code that a phone reads were left out: save them for another app instead"])
-        compare(options.moveDialog.move.count, 2)
+        // The two others, together again.
+        compare(options.moveDialog.move.count, 1)
         verify(options.moveDialog.code.modulePixels >= 3)
         keyClick(Qt.Key_Escape)
         tryVerify(() => !options.moveDialog.visible)
