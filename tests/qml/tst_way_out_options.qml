@@ -356,6 +356,10 @@ TestCase {
         keyClick(Qt.Key_Return)
         const folder = TestHost.newFolder("vault")
         const file = chooseFile(dialog.aegisFile, "tarnel-auth-export.json", folder)
+        // The key is derived off the UI thread, whose next turn has not come yet: progress shows.
+        verify(dialog.save.busy)
+        verify(field(dialog, "saveBusy").running)
+        verify(!findChild(dialog.footer, "saveButton").enabled)
         // The fields let go of the password once it is handed on.
         compare(field(dialog, "aegisPassword").controller.text, "")
         compare(field(dialog, "aegisRetry").controller.text, "")
