@@ -179,13 +179,15 @@ QString noAccountsToMove()
 
 QString tooLongForQrCode()
 {
-    return text(QT_TRANSLATE_NOOP("Notices", "This account's names are too long for a QR code"));
+    return text(QT_TRANSLATE_NOOP("Notices", "This account's names are too long for a QR code "
+                                             "that a phone reads"));
 }
 
 QString leftOutOfQrCodes()
 {
-    return text(QT_TRANSLATE_NOOP("Notices", "Accounts whose names are too long for a QR code were "
-                                             "left out: save them for another app instead"));
+    return text(QT_TRANSLATE_NOOP("Notices", "Accounts whose names are too long for a QR code that "
+                                             "a phone reads were left out: save them for another "
+                                             "app instead"));
 }
 
 QString savedForAnotherApp()

@@ -48,7 +48,7 @@ namespace notices {
 [[nodiscard]] QString cloudTransferRunning();
 // There is nothing to show or save.
 [[nodiscard]] QString noAccountsToMove();
-// An account whose names make its link too long for any QR code.
+// An account whose names make its link too long for a QR code that stays readable in the window.
 [[nodiscard]] QString tooLongForQrCode();
 // The move to a phone leaves out the accounts whose names are that long.
 [[nodiscard]] QString leftOutOfQrCodes();

@@ -5,6 +5,8 @@
 #include "otp_link_writer.h"
 #include "wipe.h"
 
+#include <algorithm>
+
 namespace tarnel {
 
 AccountQrQml::AccountQrQml(QObject *parent) : QrCodeOwner(parent) {}
@@ -29,7 +31,10 @@ bool AccountQrQml::show(const QString &accountId)
     wipe(bytes);
     wipe(link);
     wipe(stored->secret);
-    if (!matrix) {
+    // A code whose modules would be too small for a camera is no better than none.
+    if (!matrix || matrix->size > _code->largestReadable()) {
+        if (matrix)
+            std::fill(matrix->dark.begin(), matrix->dark.end(), std::uint8_t{0});
         _context->services().notifier->alert(notices::tooLongForQrCode());
         return false;
     }

@@ -29,7 +29,7 @@ public:
     Q_INVOKABLE [[nodiscard]] bool mayStart() const;
     // Draws the account's code, once the PIN was confirmed for it; false (with a notice when
     // there is something to say) when it was not, the account is gone or its link is too long
-    // for any QR code.
+    // for a code that stays readable at the drawing's size.
     Q_INVOKABLE bool show(const QString &accountId);
     Q_INVOKABLE void clear() override;
 

@@ -55,40 +55,38 @@ std::vector<QString> MoveToPhoneQml::batchOf(std::vector<OtpAccount> &accounts, 
 {
     const auto batchId = static_cast<std::int32_t>(
         _context->services().random->uniform(std::numeric_limits<std::int32_t>::max()));
-    // A code's version grows with its link's length (plain ASCII): the longest link of a split
-    // tells whether every code of it is readable.
-    const auto longest = [](const std::vector<QString> &links) -> const QString & {
-        return *std::max_element(
-            links.begin(), links.end(),
-            [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    // The most accounts a code that every code stays readable; nothing when not even one
+    // account a code does. A code's version grows with its link's length (plain ASCII), so the
+    // longest link of a split tells.
+    const auto readableSplit = [&] {
+        for (std::size_t perCode = kAccountsPerMigrationCode; perCode > 0; --perCode) {
+            std::vector<QString> links = migrationLinksOf(accounts, batchId, perCode);
+            if (links.empty())
+                return links;
+            const QString &longest = *std::max_element(
+                links.begin(), links.end(),
+                [](const QString &a, const QString &b) { return a.size() < b.size(); });
+            if (const std::optional<int> size = sizeOf(longest); size && *size <= largest)
+                return links;
+            wipeAll(links);
+        }
+        return std::vector<QString>();
     };
-    for (std::size_t perCode = kAccountsPerMigrationCode; perCode > 1; --perCode) {
-        std::vector<QString> links = migrationLinksOf(accounts, batchId, perCode);
-        if (links.empty())
-            return links;
-        const std::optional<int> size = sizeOf(longest(links));
-        if (size && *size <= largest)
-            return links;
-        wipeAll(links);
-    }
-    // One account a code. An account whose names are too long for any code is left out, so
-    // the batch's count and indexes still hold together; the rest draw as large as they can.
-    std::vector<QString> links = migrationLinksOf(accounts, batchId, 1);
-    if (links.empty() || sizeOf(longest(links)))
+    if (std::vector<QString> links = readableSplit(); !links.empty() || accounts.empty())
         return links;
-    wipeAll(links);
-    const auto before = accounts.size();
-    std::erase_if(accounts, [batchId](OtpAccount &account) {
+    // An account whose own code would not be readable is left out, and the rest split again, so
+    // the batch's count and indexes hold together.
+    std::erase_if(accounts, [batchId, largest](OtpAccount &account) {
         std::vector<QString> alone = migrationLinksOf({account}, batchId, 1);
-        const bool fits = !alone.empty() && sizeOf(alone.front());
+        const std::optional<int> size = alone.empty() ? std::nullopt : sizeOf(alone.front());
         wipeAll(alone);
-        if (!fits)
+        const bool readable = size && *size <= largest;
+        if (!readable)
             wipe(account.secret);
-        return !fits;
+        return !readable;
     });
-    if (accounts.size() != before)
-        _context->services().notifier->alert(notices::leftOutOfQrCodes());
-    return accounts.empty() ? std::vector<QString>() : migrationLinksOf(accounts, batchId, 1);
+    _context->services().notifier->alert(notices::leftOutOfQrCodes());
+    return readableSplit();
 }
 
 bool MoveToPhoneQml::start()

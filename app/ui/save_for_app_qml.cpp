@@ -89,10 +89,6 @@ bool SaveForAppQml::start()
     end();
     if (_context == nullptr || !_context->takePinConfirmation() || !mayStart())
         return false;
-    if (_context->accountService().storedAccounts().empty()) {
-        _context->services().notifier->alert(notices::noAccountsToMove());
-        return false;
-    }
     setStarted(true);
     return true;
 }

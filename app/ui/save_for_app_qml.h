@@ -42,7 +42,8 @@ public:
     // Whether a way out may start now; says why not when a cloud transfer runs or there is no
     // account.
     Q_INVOKABLE [[nodiscard]] bool mayStart() const;
-    // Takes the PIN's confirmation; false when there was none or nothing is to be saved (said).
+    // Takes the PIN's confirmation; false when there was none or no account is to be saved
+    // (said).
     Q_INVOKABLE bool start();
     // At least kMinimumPasswordLength characters (not UTF-16 units).
     Q_INVOKABLE [[nodiscard]] static bool passwordLongEnough(const QString &password);

@@ -246,6 +246,18 @@ TestCase {
         TestHost.storedPin = ""
     }
 
+    // Names so long that the code would not be readable in the window: said, and nothing shows.
+    function test_namesTooLongForAReadableCode() {
+        const card = addAccount("Ä".repeat(120), "ö".repeat(120))
+        showQrBy("right click", card)
+        tryVerify(() => page.pinAgain.opened)
+        typePin("1234")
+        tryVerify(() => !page.pinAgain.visible)
+        compare(newNotices(), ["alert: This account's names are too long for a QR code that a phone reads"])
+        verify(!page.qrDialog.visible)
+        compare(page.qrDialog.code.modules, 0)
+    }
+
     function test_removedAccountShowsNothing() {
         const card = addAccount("GitHub", "me")
         showQrBy("right click", card)

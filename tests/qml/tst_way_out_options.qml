@@ -188,6 +188,25 @@ TestCase {
         tryVerify(() => !dialog.visible)
     }
 
+    // An account whose own code would not be readable is left out, and the user told; the rest
+    // still make one batch.
+    function test_namesTooLongForAReadableCodeAreLeftOut() {
+        addAccounts(2)
+        verify(home().home.add(secrets[2], "Ä".repeat(120), "ö".repeat(120)))
+        tryVerify(() => home().home.model.rowCount() === 3)
+        noticesBefore = TestHost.notices.length
+        const options = openOptions()
+        press("showCodes")
+        confirmPin(options)
+        tryVerify(() => options.moveDialog.opened)
+        compare(newNotices(), ["alert: Accounts whose names are too long for a QR code that a phone reads were left out: save them for another app instead"])
+        // The two others, together again.
+        compare(options.moveDialog.move.count, 1)
+        verify(options.moveDialog.code.modulePixels >= 3)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !options.moveDialog.visible)
+    }
+
     // Without the PIN typed just before, nothing shows.
     function test_everyShowingAsksAgain() {
         addAccounts(2)
@@ -337,6 +356,10 @@ TestCase {
         keyClick(Qt.Key_Return)
         const folder = TestHost.newFolder("vault")
         const file = chooseFile(dialog.aegisFile, "tarnel-auth-export.json", folder)
+        // The key is derived off the UI thread, whose next turn has not come yet: progress shows.
+        verify(dialog.save.busy)
+        verify(field(dialog, "saveBusy").running)
+        verify(!findChild(dialog.footer, "saveButton").enabled)
         // The fields let go of the password once it is handed on.
         compare(field(dialog, "aegisPassword").controller.text, "")
         compare(field(dialog, "aegisRetry").controller.text, "")

@@ -307,4 +307,33 @@ TEST_F(CloudBackupTest, ACancelledTransferWritesNothingAndSaysNothing)
     EXPECT_EQ(QString::fromLatin1(importedBytes), QString::fromLatin1(exported));
 }
 
+// Whether a transfer runs, as the ways out of the accounts ask before they start: from the start
+// until its finished signal (which already hears that none runs), or until it is cancelled.
+TEST_F(CloudBackupTest, RunsFromItsStartUntilItEndsOrIsCancelled)
+{
+    const auto backup = makeBackup();
+    EXPECT_FALSE(backup->running());
+    std::vector<bool> runningWhenTold;
+    QObject::connect(backup.get(), &CloudBackup::exportFinished,
+                     [&] { runningWhenTold.push_back(backup->running()); });
+    QObject::connect(backup.get(), &CloudBackup::importFinished,
+                     [&] { runningWhenTold.push_back(backup->running()); });
+
+    backup->exportToCloud(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    EXPECT_TRUE(backup->running());
+    ASSERT_TRUE(waitFor(backup.get(), &CloudBackup::exportFinished));
+    EXPECT_FALSE(backup->running());
+    backup->importFromCloud(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    EXPECT_TRUE(backup->running());
+    ASSERT_TRUE(waitFor(backup.get(), &CloudBackup::importFinished));
+    EXPECT_FALSE(backup->running());
+    EXPECT_EQ(runningWhenTold, (std::vector<bool>{false, false}));
+
+    backup->importFromCloud(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    backup->exportToCloud(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    EXPECT_TRUE(backup->running());
+    backup->cancel();
+    EXPECT_FALSE(backup->running());
+}
+
 } // namespace
