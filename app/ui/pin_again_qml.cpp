@@ -37,11 +37,16 @@ void PinAgainQml::setError(const QString &error)
 
 void PinAgainQml::reset()
 {
+    end();
+    if (_context != nullptr)
+        (void)_context->takePinConfirmation();
+}
+
+void PinAgainQml::end()
+{
     if (_bio)
         _bio->cancelRead();
     setError({});
-    if (_context != nullptr)
-        (void)_context->takePinConfirmation();
 }
 
 bool PinAgainQml::check(const QString &pin)

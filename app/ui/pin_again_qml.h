@@ -35,6 +35,9 @@ public:
     // A fresh question: a confirmation nobody took is dropped, the error and a waiting
     // fingerprint read end.
     Q_INVOKABLE void reset();
+    // The question is off the screen: the error and a waiting fingerprint read end. A
+    // confirmation stays for the way out that its signal started.
+    Q_INVOKABLE void end();
     // confirmed() when the PIN opens the stored check token; else "Password incorrect!", as
     // the login panel says it.
     Q_INVOKABLE bool check(const QString &pin);

@@ -38,7 +38,7 @@ Dialog {
 
     onClosed: {
         pin.text = ""
-        check.reset()
+        check.end()
     }
 
     PinAgain {
