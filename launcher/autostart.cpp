@@ -30,10 +30,19 @@ bool Autostart::enabled() const
     return QFileInfo(entryPath()).isFile();
 }
 
+namespace {
+
+// A desktop entry's value is one line; a path with a line break cannot be started from it.
+bool fitsAnEntry(const QString &program)
+{
+    return !program.isEmpty() && !program.contains(u'\n') && !program.contains(u'\r');
+}
+
+} // namespace
+
 QString Autostart::execLine(const QString &program)
 {
-    // A desktop entry's value is one line; a path with a line break cannot be started from it.
-    if (program.isEmpty() || program.contains(u'\n') || program.contains(u'\r'))
+    if (!fitsAnEntry(program))
         return {};
     // The quoting rule of Exec, then the escape rule of every string value over it; a "%" is
     // a field code unless doubled.
@@ -45,6 +54,15 @@ QString Autostart::execLine(const QString &program)
     }
     quoted.replace(u'\\', QStringLiteral("\\\\"));
     return u'"' + quoted + QStringLiteral("\" --hidden");
+}
+
+QString Autostart::tryExecValue(const QString &program)
+{
+    if (!fitsAnEntry(program))
+        return {};
+    // A plain string value: no quoting and no field codes, only the string escape of "\\".
+    QString escaped = program;
+    return escaped.replace(u'\\', QStringLiteral("\\\\"));
 }
 
 bool Autostart::setEnabled(bool enabled) const
@@ -61,11 +79,12 @@ bool Autostart::setEnabled(bool enabled) const
                                         "Type=Application\n"
                                         "Name=Tarnel Auth\n"
                                         "Comment=One-time codes for your accounts, from the tray\n"
+                                        "TryExec=%2\n"
                                         "Exec=%1\n"
                                         "Icon=" TARNEL_APP_ID "\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(exec);
+                             .arg(exec, tryExecValue(_program));
     entry.write(text.toUtf8());
     return entry.commit();
 }

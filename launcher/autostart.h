@@ -24,6 +24,10 @@ public:
 
     // The entry's Exec line for the program, or nothing for a path that no entry can hold.
     [[nodiscard]] static QString execLine(const QString &program);
+    // The entry's TryExec value: the same program, so that a desktop skips the entry once the
+    // program is gone (the package removed) instead of failing to start it at every login.
+    // Nothing where execLine gives nothing.
+    [[nodiscard]] static QString tryExecValue(const QString &program);
 
 private:
     QString _folder;

@@ -8,24 +8,30 @@
 namespace tarnel::launcher {
 namespace {
 
-TEST(Autostart, ExecLineQuotesThePathAsDesktopEntriesDo)
+TEST(Autostart, ExecAndTryExecNameTheSamePathEachByItsRule)
 {
     const struct
     {
         const char *program;
         const char *exec;
+        const char *tryExec;
     } cases[] = {
-        {"/usr/bin/tarnel-auth", R"("/usr/bin/tarnel-auth" --hidden)"},
-        {"/opt/My Apps/tarnel-auth", R"("/opt/My Apps/tarnel-auth" --hidden)"},
-        // Quoting escapes " ` $ \, the string rule doubles every backslash again, % is doubled.
-        {R"(/a$b"c`d\e%f)", R"("/a\\$b\\"c\\`d\\\\e%%f" --hidden)"},
-        {"/with\nbreak", ""},
-        {"", ""},
+        {"/usr/bin/tarnel-auth", R"("/usr/bin/tarnel-auth" --hidden)", "/usr/bin/tarnel-auth"},
+        {"/opt/My Apps/tarnel-auth", R"("/opt/My Apps/tarnel-auth" --hidden)",
+         "/opt/My Apps/tarnel-auth"},
+        // Quoting escapes " ` $ \, the string rule doubles every backslash again, % is doubled;
+        // TryExec is a plain string: no quoting, no field codes, only the backslash doubled.
+        {R"(/a$b"c`d\e%f)", R"("/a\\$b\\"c\\`d\\\\e%%f" --hidden)", R"(/a$b"c`d\\e%f)"},
+        {"/with\nbreak", "", ""},
+        {"/with\rreturn", "", ""},
+        {"", "", ""},
     };
-    for (const auto &each : cases)
-        EXPECT_EQ(Autostart::execLine(QString::fromUtf8(each.program)),
-                  QString::fromUtf8(each.exec))
+    for (const auto &each : cases) {
+        const QString program = QString::fromUtf8(each.program);
+        EXPECT_EQ(Autostart::execLine(program), QString::fromUtf8(each.exec)) << each.program;
+        EXPECT_EQ(Autostart::tryExecValue(program), QString::fromUtf8(each.tryExec))
             << each.program;
+    }
 }
 
 TEST(Autostart, TheEntryIsWrittenValidAndRemoved)
@@ -45,6 +51,7 @@ TEST(Autostart, TheEntryIsWrittenValidAndRemoved)
     const QByteArray text = entry.readAll();
     EXPECT_TRUE(text.contains("\nExec=\"/opt/My Apps/tarnel-auth\" --hidden\n"))
         << text.constData();
+    EXPECT_TRUE(text.contains("\nTryExec=/opt/My Apps/tarnel-auth\n")) << text.constData();
     QProcess validate;
     validate.start(QStringLiteral("desktop-file-validate"), {autostart.entryPath()});
     ASSERT_TRUE(validate.waitForFinished(30000));
@@ -53,6 +60,43 @@ TEST(Autostart, TheEntryIsWrittenValidAndRemoved)
     ASSERT_TRUE(autostart.setEnabled(false));
     EXPECT_FALSE(autostart.enabled());
     EXPECT_FALSE(QFile::exists(autostart.entryPath()));
+}
+
+// The entry as GLib's reader of desktop entries reads it: TryExec's value, then Exec's words
+// with its one field code ("%%") expanded, one per line.
+std::string readByGlib(const QString &entryPath)
+{
+    QProcess reader;
+    reader.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, gi\n"
+                        "from gi.repository import GLib\n"
+                        "entry = GLib.KeyFile()\n"
+                        "entry.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)\n"
+                        "group = 'Desktop Entry'\n"
+                        "_, words = GLib.shell_parse_argv(entry.get_string(group, 'Exec'))\n"
+                        "print(entry.get_string(group, 'TryExec'))\n"
+                        "for word in words:\n"
+                        "    print(word.replace('%%', '%'))\n"),
+         entryPath});
+    EXPECT_TRUE(reader.waitForFinished(30000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    return reader.readAllStandardOutput().toStdString();
+}
+
+// A desktop that finds no file at TryExec skips the entry, so it must name the very program
+// that Exec starts, however odd its path.
+TEST(Autostart, TryExecAndExecNameTheSameProgramToADesktop)
+{
+    const QTemporaryDir home;
+    for (const QString &program : {QStringLiteral("/usr/bin/tarnel-auth"),
+                                   QStringLiteral("/opt/My $Apps\\%f/tarnel \"auth\" `x`")}) {
+        const Autostart autostart(home.path(), program);
+        ASSERT_TRUE(autostart.setEnabled(true));
+        EXPECT_EQ(readByGlib(autostart.entryPath()),
+                  (program + u'\n' + program + QStringLiteral("\n--hidden\n")).toStdString());
+    }
 }
 
 TEST(Autostart, AFailedWriteChangesNothing)
