@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace tarnel::launcher {
 
@@ -63,6 +64,22 @@ QString Autostart::tryExecValue(const QString &program)
     // A plain string value: no quoting and no field codes, only the string escape of "\\".
     QString escaped = program;
     return escaped.replace(u'\\', QStringLiteral("\\\\"));
+}
+
+void Autostart::upgrade() const
+{
+    QFile entry(entryPath());
+    if (entry.size() > 64 * 1024 || !entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString text = QString::fromUtf8(entry.readAll());
+    entry.close();
+    const QStringList lines = text.split(u'\n');
+    const bool ours = lines.contains(QStringLiteral("Exec=") + execLine(_program));
+    const bool older = std::none_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("TryExec="));
+    });
+    if (ours && older)
+        (void)setEnabled(true);
 }
 
 bool Autostart::setEnabled(bool enabled) const

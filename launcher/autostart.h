@@ -21,6 +21,9 @@ public:
     // Writes or removes the entry; false when that failed (or the program's path cannot be
     // written into an entry), and nothing changed.
     [[nodiscard]] bool setEnabled(bool enabled) const;
+    // Rewrites an entry written by an older version (no TryExec), once; an entry the user has
+    // changed is left as it is.
+    void upgrade() const;
 
     // The entry's Exec line for the program, or nothing for a path that no entry can hold.
     [[nodiscard]] static QString execLine(const QString &program);

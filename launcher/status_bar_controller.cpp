@@ -35,6 +35,7 @@ StatusBarController::StatusBarController(Popover &popover, QObject *parent)
 {
     QAction *const atLogin = _menu.addAction(tr("Start at login"));
     atLogin->setCheckable(true);
+    Autostart::forThisProgram().upgrade();
     atLogin->setChecked(Autostart::forThisProgram().enabled());
     connect(atLogin, &QAction::toggled, this, [atLogin](bool checked) {
         // The check mark tells what the desktop will do, so a failed write takes it back.

@@ -99,6 +99,37 @@ TEST(Autostart, TryExecAndExecNameTheSameProgramToADesktop)
     }
 }
 
+// An entry of an older version (no TryExec) gains it; one the user edited stays as it is.
+TEST(Autostart, AnOlderEntryOfOursIsUpgradedOnlyIfUnchanged)
+{
+    const QTemporaryDir home;
+    const Autostart autostart(home.path(), QStringLiteral("/usr/bin/tarnel-auth"));
+    const auto writeEntry = [&](const QByteArray &text) {
+        QFile entry(autostart.entryPath());
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write(text);
+    };
+    const auto readEntry = [&] {
+        QFile entry(autostart.entryPath());
+        return entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray();
+    };
+    const QByteArray older = "[Desktop Entry]\nType=Application\nName=Tarnel Auth\n"
+                             "Exec=\"/usr/bin/tarnel-auth\" --hidden\nTerminal=false\n";
+    writeEntry(older);
+    autostart.upgrade();
+    EXPECT_TRUE(readEntry().contains("\nTryExec=/usr/bin/tarnel-auth\n"));
+
+    const QByteArray edited = "[Desktop Entry]\nType=Application\nName=Mine\n"
+                              "Exec=\"/usr/bin/tarnel-auth\" --hidden --verbose\n";
+    writeEntry(edited);
+    autostart.upgrade();
+    EXPECT_EQ(readEntry(), edited);
+
+    QFile::remove(autostart.entryPath());
+    autostart.upgrade();
+    EXPECT_FALSE(autostart.enabled()); // nothing is switched on by an upgrade
+}
+
 TEST(Autostart, AFailedWriteChangesNothing)
 {
     const QTemporaryDir home;
