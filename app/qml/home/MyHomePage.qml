@@ -176,7 +176,6 @@ Item {
         x: 12
         width: root.width - 24
         visible: text.length > 0
-        height: visible ? implicitHeight : 0
         textFormat: Text.PlainText
         text: ClockWarning.text
         wrapMode: Text.Wrap
@@ -206,7 +205,7 @@ Item {
     ListView {
         id: list
         objectName: "accountList"
-        anchors.top: clockLine.bottom
+        anchors.top: clockLine.visible ? clockLine.bottom : titleBar.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
