@@ -6,6 +6,7 @@
 #include "keychain_storage.h"
 #include "screen_capture.h"
 #include "secret_clipboard.h"
+#include "timedate_clock_sync.h"
 #ifdef Q_OS_MACOS
 #include "local_auth_check.h"
 #endif
@@ -20,9 +21,11 @@ void RegisterGeneratedPlugins(PlatformServices &registry)
 #ifdef Q_OS_MACOS
     registry.biometrics = std::make_shared<LocalAuthCheck>();
     registry.session = std::make_shared<NoSessionEvents>();
+    registry.clockSync = std::make_shared<UnknownClockSync>();
 #else
     registry.biometrics = std::make_shared<FprintdCheck>();
     registry.session = std::make_shared<DesktopSessionEvents>();
+    registry.clockSync = std::make_shared<TimedateClockSync>();
 #endif
     registry.documents = std::make_shared<FixedDocumentsDirectory>(defaultDocumentsPath());
     registry.appearance = std::make_shared<DesktopAppearance>();

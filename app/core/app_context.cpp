@@ -37,6 +37,7 @@ AppContext::AppContext(PlatformServices services, QObject *parent)
     _accountService = std::make_unique<AccountService>(_accounts, *_documents, *_accountStore,
                                                        *_backupFile, *_services.clock);
     _backups = std::make_unique<AppBackup>(*this, *_backupFile);
+    _clockCheck = std::make_unique<ClockCheck>(_services.clockSync);
     _services.biometrics->setPromptHandler([this](const QString &text) {
         _biometricPrompt = text;
         emit biometricPromptChanged();

@@ -4,6 +4,7 @@
 #include "account_service.h"
 #include "account_store.h"
 #include "backup_file.h"
+#include "clock_check.h"
 #include "document_store.h"
 #include "documents_folder.h"
 #include "envelope.h"
@@ -53,6 +54,8 @@ public:
     // What the fingerprint reader asks of the user while it waits; empty when it does not wait.
     [[nodiscard]] const QString &biometricPrompt() const { return _biometricPrompt; }
     [[nodiscard]] NoticeQueue &notices() { return *_notices; }
+    // Whether the home screen warns that the clock may be off; cloud answers report to it.
+    [[nodiscard]] ClockCheck &clockCheck() { return *_clockCheck; }
 
     [[nodiscard]] bool isUnlocked() const { return !_pin.pin().isEmpty(); }
     // The PIN typed again before the accounts leave the program (a QR code, a file for another
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<BackupFile> _backupFile;
     std::unique_ptr<AccountService> _accountService;
     std::unique_ptr<KeyValueStore> _settings;
+    std::unique_ptr<ClockCheck> _clockCheck;
     QString _biometricPrompt;
     std::optional<HandOver> _handOver;
     bool _pinConfirmed = false;

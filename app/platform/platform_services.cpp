@@ -16,13 +16,14 @@ PlatformServices PlatformServices::system()
         .session = std::make_shared<NoSessionEvents>(),
         .clipboard = std::make_shared<NoClipboard>(),
         .screenGrab = nullptr,
+        .clockSync = std::make_shared<UnknownClockSync>(),
     };
 }
 
 bool PlatformServices::complete() const
 {
     return documents && notifier && clock && random && secureStorage && biometrics && appearance &&
-           session && clipboard;
+           session && clipboard && clockSync;
 }
 
 } // namespace tarnel

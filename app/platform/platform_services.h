@@ -4,6 +4,7 @@
 #include "biometric_check.h"
 #include "clipboard.h"
 #include "clock.h"
+#include "clock_sync.h"
 #include "documents_directory.h"
 #include "notifier.h"
 #include "random_source.h"
@@ -33,10 +34,12 @@ struct PlatformServices
     std::shared_ptr<Clipboard> clipboard;
     // Null where there are no screens to read.
     std::shared_ptr<ScreenGrab> screenGrab;
+    // Whether the system clock is synchronised; unknown where nothing says.
+    std::shared_ptr<ClockSync> clockSync;
 
     // The services of this machine that need no desktop: a silent notifier, a light appearance,
-    // no secure storage, no reader, no clipboard and no screens. The launcher registers the
-    // desktop's own.
+    // no secure storage, no reader, no clipboard, no screens and no word on the clock. The launcher
+    // registers the desktop's own.
     [[nodiscard]] static PlatformServices system();
     // True when every shared service is set (the screens may be missing).
     [[nodiscard]] bool complete() const;

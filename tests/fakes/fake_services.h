@@ -4,6 +4,7 @@
 #include "fake_biometric_check.h"
 #include "fake_clipboard.h"
 #include "fake_clock.h"
+#include "fake_clock_sync.h"
 #include "fake_notifier.h"
 #include "fake_random.h"
 #include "fake_secure_storage.h"
@@ -48,7 +49,8 @@ struct FakeServices
                                 .session = session,
                                 .clipboard = clipboard,
                                 // No screens: the QR tests read pictures.
-                                .screenGrab = nullptr};
+                                .screenGrab = nullptr,
+                                .clockSync = clockSync};
     }
 
     QTemporaryDir folder;
@@ -61,6 +63,7 @@ struct FakeServices
     std::shared_ptr<FakeBiometricCheck> biometrics = std::make_shared<FakeBiometricCheck>();
     std::shared_ptr<FakeSessionEvents> session = std::make_shared<FakeSessionEvents>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakeClockSync> clockSync = std::make_shared<FakeClockSync>();
     // The real transport's defaults until a test points it at its own server.
     S3Transport s3;
 };

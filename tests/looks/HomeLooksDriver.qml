@@ -3,8 +3,9 @@ import App
 import TestSupport
 import Looks
 
-// The home screen with a dozen well-known brands, then the add dialog, the accounts of a phone's
-// export and of another app's export file, and the password an encrypted one asks for.
+// The home screen with a dozen well-known brands, with the line that the clock may be off, then
+// the add dialog, the accounts of a phone's export and of another app's export file, and the
+// password an encrypted one asks for.
 MyApp {
     id: app
 
@@ -21,7 +22,10 @@ MyApp {
             for (let i = 0; i < brands.length; ++i)
                 home.add("JBSWY3DPEHPK3PX" + "ABCDEFGHIJKL"[i], brands[i], "me" + i + "@example.com")
         } },
+        { name: "home-clock-off", enter: () => Looks.setClockSynchronised(false) },
+        { name: "home-clock-behind", enter: () => Looks.reportServerOffset(47) },
         { name: "home-focus", enter: () => {
+            Looks.setClockSynchronised(true)
             const page = app.stack.currentItem
             const list = app.find(page, "accountList")
             list.forceActiveFocus()

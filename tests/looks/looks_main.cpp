@@ -1,8 +1,10 @@
 // Draws the shell's controls, a notice and both dialogs in the real root window, in the theme
 // given on the command line, and saves one picture per stage. Run under a real display (Xvfb):
 // the offscreen platform leaves some Material backgrounds undrawn.
+#include "app_context.h"
 #include "fake_services.h"
 #include "main.h"
+#include "qml_context.h"
 #include "test_types.h"
 
 #include <QColor>
@@ -57,7 +59,22 @@ public:
 
     [[nodiscard]] bool failed() const { return _failed; }
 
+    // What the system says of its clock, and what a server measured of it.
+    void follow(std::shared_ptr<tarnel::test::FakeClockSync> clockSync, const QQmlEngine *engine)
+    {
+        _clockSync = std::move(clockSync);
+        _engine = engine;
+    }
+    Q_INVOKABLE void setClockSynchronised(bool synchronised) { _clockSync->set(synchronised); }
+    Q_INVOKABLE void reportServerOffset(int seconds)
+    {
+        if (tarnel::AppContext *const context = tarnel::installedContext(_engine))
+            context->clockCheck().reportServerOffset(seconds);
+    }
+
 private:
+    std::shared_ptr<tarnel::test::FakeClockSync> _clockSync;
+    const QQmlEngine *_engine = nullptr;
     QString _folder;
     QString _theme;
     bool _failed = false;
@@ -96,6 +113,7 @@ int main(int argc, char *argv[])
     tarnel::PlatformServices services = fakes.services();
     services.clock = std::make_shared<WallClock>();
     tarnel::install(engine, std::move(services));
+    looks.follow(fakes.clockSync, &engine);
     registerTestTypes();
     qmlRegisterSingletonInstance("Looks", 1, 0, "Looks", &looks);
     engine.load(QUrl::fromLocalFile(arguments[2]));

@@ -1,7 +1,9 @@
 #include "test_host.h"
 
+#include "app_context.h"
 #include "export_file.h"
 #include "main.h"
+#include "qml_context.h"
 #include "qr_picture.h"
 #include "s3_gate.h"
 #include "secret_clipboard.h"
@@ -303,6 +305,29 @@ int TestHost::startListener()
 void TestHost::lockSession() const
 {
     _fakes.session->lock();
+}
+
+void TestHost::setClockSynchronised(const QVariant &synchronised)
+{
+    _fakes.clockSync->set(synchronised.isValid() && !synchronised.isNull()
+                              ? std::optional<bool>(synchronised.toBool())
+                              : std::nullopt);
+}
+
+void TestHost::reportServerOffset(const QVariant &seconds)
+{
+    tarnel::AppContext *const context = tarnel::installedContext(&_engine);
+    if (context == nullptr)
+        return;
+    if (seconds.isValid() && !seconds.isNull())
+        context->clockCheck().reportServerOffset(seconds.toLongLong());
+    else
+        context->clockCheck().clearServerOffset();
+}
+
+int TestHost::clockSyncRefreshes() const
+{
+    return _fakes.clockSync->refreshes;
 }
 
 void TestHost::holdS3(bool held)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 class QQmlEngine;
 class QTcpServer;
@@ -93,6 +94,13 @@ public:
     Q_INVOKABLE [[nodiscard]] int listenerHits() const { return _listenerHits; }
     // Says that the desktop session locked.
     Q_INVOKABLE void lockSession() const;
+    // What the system says of its clock: true, false, or undefined when it says nothing.
+    Q_INVOKABLE void setClockSynchronised(const QVariant &synchronised);
+    // A cloud answer measured the server's clock this many seconds ahead of ours; undefined
+    // forgets it.
+    Q_INVOKABLE void reportServerOffset(const QVariant &seconds);
+    // How often the program asked the system about its clock again.
+    Q_INVOKABLE [[nodiscard]] int clockSyncRefreshes() const;
 
     // Holds back, or lets go, what clients send to the S3 server, to catch a transfer half way.
     Q_INVOKABLE void holdS3(bool held);

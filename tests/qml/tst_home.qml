@@ -37,6 +37,9 @@ TestCase {
     }
 
     function cleanup() {
+        // The system says nothing of its clock and no server has answered.
+        TestHost.setClockSynchronised(undefined)
+        TestHost.reportServerOffset(undefined)
         // Each test starts from an empty account folder.
         while (page.home.model.rowCount() > 0)
             page.home.remove(page.home.model.data(page.home.model.index(0, 0), 257))
@@ -105,6 +108,48 @@ TestCase {
         mouseClick(findChild(page, "cancelSearchButton"))
         compare(search.controller.text, "")
         compare(cards(), ["GitHub", "gitlab", "Google"])
+    }
+
+    function test_clockLine() {
+        addAccounts(["GitHub"])
+        const line = findChild(page, "clockWarning")
+        const list = findChild(page, "accountList")
+        const titleBar = findChild(page, "titleBar")
+        verify(!line.visible)
+        const listTop = list.y
+
+        const steps = [
+            // [what happens, the line then]
+            [() => TestHost.setClockSynchronised(false), "Your clock may be off: codes may be refused"],
+            [() => TestHost.reportServerOffset(47), "Your clock is 47 s behind: codes may be refused"],
+            [() => TestHost.reportServerOffset(-47), "Your clock is 47 s ahead: codes may be refused"],
+            [() => TestHost.reportServerOffset(15), ""],
+            [() => TestHost.setClockSynchronised(true), ""],
+            [() => TestHost.setClockSynchronised(false), "Your clock may be off: codes may be refused"],
+            [() => TestHost.setClockSynchronised(true), ""],
+        ]
+        for (const [act, expected] of steps) {
+            act()
+            compare(line.text, expected)
+            compare(line.visible, expected !== "")
+            if (line.visible) {
+                // Under the title bar, above the list, and heard as it reads.
+                verify(line.y >= titleBar.y + titleBar.height)
+                verify(list.y >= line.y + line.height, "the list starts below the line")
+                compare(line.Accessible.role, Accessible.StaticText)
+                compare(line.Accessible.name, expected)
+            } else {
+                compare(list.y, listTop)
+            }
+        }
+    }
+
+    function test_clockIsAskedAgainWhenThePageComesIntoView() {
+        const before = TestHost.clockSyncRefreshes()
+        page.visible = false
+        compare(TestHost.clockSyncRefreshes(), before)
+        page.visible = true
+        compare(TestHost.clockSyncRefreshes(), before + 1)
     }
 
     function test_newAccountsJoinTheEndAndCopyGivesTheCodeNow() {

@@ -151,6 +151,7 @@ Item {
 
     HomeTitleBar {
         id: titleBar
+        objectName: "titleBar"
         width: root.width
         searchMode: root.searchMode
         countdown: home.model ? home.model.countdown : UI.beforeFirstTick
@@ -167,6 +168,31 @@ Item {
         onAddExportFile: exportDialog.open()
     }
 
+    // One quiet line while the clock may be off, since codes made on it may be refused.
+    Text {
+        id: clockLine
+        objectName: "clockWarning"
+        anchors.top: titleBar.bottom
+        x: 12
+        width: root.width - 24
+        visible: text.length > 0
+        textFormat: Text.PlainText
+        text: ClockWarning.text
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: Theme.current.onBackground
+        opacity: 0.75
+        Accessible.role: Accessible.StaticText
+        Accessible.name: clockLine.text
+    }
+    // The system's word on the clock is asked for again each time the page comes into view.
+    readonly property bool onView: root.visible &&
+                                   (root.Window.window === null || root.Window.window.visible)
+    onOnViewChanged: {
+        if (root.onView)
+            ClockWarning.refresh()
+    }
+
     Text {
         objectName: "emptyText"
         textFormat: Text.PlainText
@@ -179,7 +205,7 @@ Item {
     ListView {
         id: list
         objectName: "accountList"
-        anchors.top: titleBar.bottom
+        anchors.top: clockLine.visible ? clockLine.bottom : titleBar.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
