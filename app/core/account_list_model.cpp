@@ -1,5 +1,6 @@
 #include "account_list_model.h"
 
+#include "account_name.h"
 #include "clock.h"
 
 namespace tarnel {
@@ -38,10 +39,12 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case IdRole:
         return record.id.value_or(QString());
+    // A stored record may hold line breaks or reordering marks from before they were kept out;
+    // it is drawn safely, not rewritten.
     case IssuerRole:
-        return record.issuer.value_or(QString());
+        return oneLineName(record.issuer.value_or(QString()));
     case AccountRole:
-        return record.account.value_or(QString());
+        return oneLineName(record.account.value_or(QString()));
     case CodeRole:
         return codeAt(index.row());
     default:

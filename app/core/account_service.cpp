@@ -1,6 +1,7 @@
 #include "account_service.h"
 
 #include "account_map.h"
+#include "account_name.h"
 #include "account_store.h"
 #include "clock.h"
 #include "document_store.h"
@@ -18,10 +19,18 @@ std::optional<OtpAccount> exported(const AccountRecord &record)
     if (!secret)
         return std::nullopt;
     return OtpAccount{.secret = std::move(*secret),
-                      .issuer = record.issuer.value_or(QString()),
-                      .account = record.account.value_or(QString()),
+                      .issuer = oneLineName(record.issuer.value_or(QString())),
+                      .account = oneLineName(record.account.value_or(QString())),
                       .refusal = OtpAccount::Refusal::None,
                       .detail = {}};
+}
+
+// Names enter on one line by every path, typed or imported; nothing else of them changes.
+AccountRecord newRecord(AccountStore &store, const QString &secret, const QString &issuer,
+                        const QString &account, qint64 nowMicros)
+{
+    return AccountRecord::create(store.getNewID(), secret, oneLineName(issuer),
+                                 oneLineName(account), nowMicros);
 }
 
 } // namespace
@@ -48,8 +57,7 @@ AddOutcome AccountService::add(const QString &secret, const QString &issuer, con
     const std::optional<QString> cleaned = cleanSecret(secret);
     if (!cleaned)
         return AddOutcome::InvalidSecret;
-    const AccountRecord record =
-        AccountRecord::create(_store.getNewID(), *cleaned, issuer, account, _clock.nowMicros());
+    const AccountRecord record = newRecord(_store, *cleaned, issuer, account, _clock.nowMicros());
     return _store.save(record) ? AddOutcome::Added : AddOutcome::WriteFailed;
 }
 
@@ -60,8 +68,8 @@ AddOutcome AccountService::addAll(const std::vector<OtpAccount> &accounts)
     for (const OtpAccount &account : accounts) {
         if (account.refusal != OtpAccount::Refusal::None)
             continue;
-        const AccountRecord record = AccountRecord::create(
-            _store.getNewID(), account.secret, account.issuer, account.account, _clock.nowMicros());
+        const AccountRecord record =
+            newRecord(_store, account.secret, account.issuer, account.account, _clock.nowMicros());
         auto document = _store.document(record);
         if (!document)
             return AddOutcome::WriteFailed;

@@ -39,14 +39,15 @@ public:
     // caller keeps what it returns.
     [[nodiscard]] std::unique_ptr<DocumentWatch> follow();
 
-    // A new account under its cleaned secret; Added once its document is on disk.
+    // A new account under its cleaned secret and its names on one line (oneLineName), otherwise
+    // as typed; Added once its document is on disk.
     AddOutcome add(const QString &secret, const QString &issuer, const QString &account);
     // New accounts in one batch, in their order, as an import writes them; accounts that cannot
     // be stored are passed over. Added once every storable one is on disk.
     AddOutcome addAll(const std::vector<OtpAccount> &accounts);
-    // The listed accounts as other apps take them, in the list's order: cleaned secrets, plain
-    // names. One whose secret would give no working code is left out. The caller wipes the
-    // secrets.
+    // The listed accounts as other apps take them, in the list's order: cleaned secrets, names
+    // on one line (a stored one may hold what no path lets in now). One whose secret would give no
+    // working code is left out. The caller wipes the secrets.
     [[nodiscard]] std::vector<OtpAccount> storedAccounts() const;
     // The listed account of that id, the same way; nothing when it is not listed or its secret
     // gives no working code.

@@ -1,5 +1,6 @@
 #include "home_list_model.h"
 
+#include "account_name.h"
 #include "clock.h"
 
 #include <QDateTime>
@@ -79,7 +80,8 @@ bool HomeListModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePar
         return true;
     // An account without an issuer is found by no search: its issuer reads as the empty text.
     const QString issuer = _source.index(sourceRow, 0, sourceParent).data(IssuerRole).toString();
-    return issuer.toLower().contains(_searchText.toLower());
+    // The issuer as drawn: a pasted mark no card shows finds what the same text without it does.
+    return issuer.toLower().contains(oneLineName(_searchText).toLower());
 }
 
 QString HomeListModel::codeAt(int row) const

@@ -1,17 +1,12 @@
 #include "otp_label.h"
 
+#include "account_name.h"
+
 namespace tarnel {
 
 QString plainText(QStringView text, qsizetype maxLength)
 {
-    QString plain;
-    plain.reserve(text.size());
-    for (const QChar c : text) {
-        // A line break or escape in a name would break the row that shows it.
-        if (c.category() != QChar::Other_Control)
-            plain.append(c);
-    }
-    plain = plain.trimmed();
+    QString plain = oneLineName(text.toString()).trimmed();
     if (plain.size() > maxLength) {
         qsizetype keep = maxLength;
         if (plain.at(keep - 1).isHighSurrogate())

@@ -1,5 +1,6 @@
 #include "control_rules_qml.h"
 
+#include "account_name.h"
 #include "secret_rule.h"
 #include "theme.h"
 
@@ -27,6 +28,11 @@ QString ControlRulesQml::secretError(const QString &text)
     if (error.isEmpty() && !cleanSecret(text))
         error = tr("Invalid secret key");
     return error;
+}
+
+QString ControlRulesQml::oneLineName(const QString &text)
+{
+    return tarnel::oneLineName(text);
 }
 
 QString ControlRulesQml::leadParagraph(const QString &title, const QColor &titleColor,

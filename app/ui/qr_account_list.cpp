@@ -1,5 +1,7 @@
 #include "qr_account_list.h"
 
+#include "account_name.h"
+
 #include <algorithm>
 
 namespace tarnel {
@@ -85,9 +87,9 @@ QVariant QrAccountList::data(const QModelIndex &index, int role) const
     const Row &row = _rows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case IssuerRole:
-        return row.account.issuer;
+        return oneLineName(row.account.issuer);
     case AccountRole:
-        return row.account.account;
+        return oneLineName(row.account.account);
     case StorableRole:
         return row.account.storable();
     case ReasonRole:

@@ -6,6 +6,7 @@
 
 using namespace tarnel;
 using namespace tarnel::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -119,4 +120,53 @@ TEST_F(ContextTest, StoredAccountsAreTheListCleaned)
     EXPECT_FALSE(service.storedAccount(QStringLiteral("invalid01")));
     EXPECT_FALSE(service.storedAccount(QStringLiteral("nosecret1")));
     EXPECT_FALSE(service.storedAccount(QStringLiteral("elsewhere")));
+}
+
+// Every way in stores names on one line and in written order; the rest of a typed name stays as
+// typed (no trimming).
+TEST_F(AccountBatchTest, NamesAreStoredOnOneLineWhicheverWayTheyCome)
+{
+    const struct
+    {
+        const char *what;
+        QString issuer;
+        QString account;
+        QString storedIssuer;
+        QString storedAccount;
+    } cases[] = {
+        {"an override", u"\u202Emoc.evil"_s, u"me"_s, u"moc.evil"_s, u"me"_s},
+        {"pasted lines", u"Google\r\n"_s, u"alice\n@example.com"_s, u"Google"_s,
+         u"alice@example.com"_s},
+        {"isolates and a line separator", u"\u2067Bank\u2069"_s, u"a\u2028b"_s, u"Bank"_s, u"ab"_s},
+        {"spaces and Hebrew as typed", u" \u05D1\u05E0\u05E7 "_s, u"\u05D0 1"_s,
+         u" \u05D1\u05E0\u05E7 "_s, u"\u05D0 1"_s},
+    };
+    for (const auto &[what, issuer, account, storedIssuer, storedAccount] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(context.documents().removeAll());
+        const std::vector<std::pair<QString, QString>> expected{{storedIssuer, storedAccount}};
+        ASSERT_EQ(context.accountService().add(u"JBSWY3DPEHPK3PXP"_s, issuer, account),
+                  AddOutcome::Added);
+        EXPECT_EQ(stored(), expected) << "typed";
+        ASSERT_TRUE(context.documents().removeAll());
+        ASSERT_EQ(context.accountService().addAll({this->account(issuer, account)}),
+                  AddOutcome::Added);
+        EXPECT_EQ(stored(), expected) << "in a batch";
+    }
+}
+
+// A record stored before names were kept on one line goes to other apps on one line; the record
+// itself is left as it was.
+TEST_F(ContextTest, StoredNamesLeaveOnOneLineAndStayAsStored)
+{
+    const QString issuer = u"\u202Emoc.evil"_s;
+    const QString account = u"alice\nbob"_s;
+    context.accounts().insert(
+        AccountRecord::create(u"oldrecord"_s, u"JBSWY3DPEHPK3PXP"_s, issuer, account, kNow));
+    const auto accounts = context.accountService().storedAccounts();
+    ASSERT_EQ(accounts.size(), 1U);
+    EXPECT_EQ(accounts[0].issuer, u"moc.evil"_s);
+    EXPECT_EQ(accounts[0].account, u"alicebob"_s);
+    EXPECT_EQ(context.accounts().records().front()->issuer, issuer);
+    EXPECT_EQ(context.accounts().records().front()->account, account);
 }

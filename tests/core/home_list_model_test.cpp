@@ -386,3 +386,30 @@ TEST_F(HomeListTest, ArrivingAccountsKeepTheMapsOrderThroughASearch)
     EXPECT_EQ(column(HomeListModel::IssuerRole), mapOrder);
     stop();
 }
+
+// A record stored with a line break or reordering marks is listed on one line in written order,
+// found by what is drawn, and left as stored.
+TEST_F(HomeListTest, StoredNamesAreShownOnOneLineNotRewritten)
+{
+    const QString issuer = u"\u202Emoc.evil\n"_s;
+    ASSERT_TRUE(context.accounts().insert(AccountRecord::create(
+        u"aaaaaaaa1"_s, u"JBSWY3DPEHPK3PXP"_s, issuer, u"al\u2066ice\r\nx"_s, kNow)));
+    EXPECT_EQ(column(HomeListModel::IssuerRole), QStringList{u"moc.evil"_s});
+    EXPECT_EQ(column(HomeListModel::AccountRole), QStringList{u"alicex"_s});
+    EXPECT_EQ(context.accounts().records().front()->issuer, issuer);
+
+    const struct
+    {
+        QString search;
+        bool found;
+    } searches[] = {
+        {u"moc.e"_s, true},
+        {u"c.ev\u200E"_s, true}, // a pasted mark no card shows
+        {u"live"_s, false},      // what the override drew
+    };
+    for (const auto &[search, found] : searches) {
+        SCOPED_TRACE(search.toStdString());
+        model.setSearchText(search);
+        EXPECT_EQ(model.rowCount(), found ? 1 : 0);
+    }
+}

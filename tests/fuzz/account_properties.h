@@ -4,8 +4,34 @@
 #include "otp_account.h"
 #include "secret_rule.h"
 
-// What every account read from a link or an export holds, whatever the input was.
+// What every account read from a link or an export holds, whatever the input was: names on
+// one line, in written order.
 namespace tarnel::fuzz {
+
+inline bool breaksLine(QChar c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The explicit embeddings, overrides and isolates by their bidirectional class, and the three
+// marks, whose classes are those of letters.
+inline bool reordersText(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return c == u'\u200E' || c == u'\u200F' || c == u'\u061C';
+    }
+}
 
 inline bool plainText(const QString &text)
 {
@@ -14,7 +40,7 @@ inline bool plainText(const QString &text)
     if (!text.isEmpty() && text.back().isHighSurrogate())
         return false;
     for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
+        if (c.category() == QChar::Other_Control || breaksLine(c) || reordersText(c))
             return false;
     }
     return true;

@@ -115,6 +115,10 @@ TEST(MigrationLink, ManyAccountsInOrderWithTheRefusedListedAsSuch)
         {.secret = QByteArrayLiteral("\x00\xFF"), .name = "two bytes"},
         {.name = "Unicode", .issuer = "Café 😀"},
         {.name = "one \xFF byte", .issuer = "F"},
+        // U+202E before the issuer, U+2028 and a line feed in the name.
+        {.name = "ali\xE2\x80\xA8"
+                 "ce\n",
+         .issuer = "\xE2\x80\xAEmoc.evil"},
     });
     expectAccounts(parseMigrationLink(linkOf(payload)),
                    {
@@ -132,6 +136,7 @@ TEST(MigrationLink, ManyAccountsInOrderWithTheRefusedListedAsSuch)
                        stored("", "two bytes", "AD7Q"),
                        stored("Café 😀", "Unicode"),
                        stored("F", "one \uFFFD byte"),
+                       stored("moc.evil", "alice"),
                    });
 }
 

@@ -459,6 +459,43 @@ TEST(PlainExports, BrokenFilesReadAsWhatTheyAre)
     }
 }
 
+// Names that would draw over other lines or in another order than written lose the line breaks
+// and reordering marks, whichever format carries them.
+TEST(PlainExports, NamesComeOnOneLine)
+{
+    const QByteArray csvHeader = "type,name,login_username,login_totp\r\n";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QString issuer;
+        QString account;
+    } cases[] = {
+        {"Bitwarden JSON",
+         R"({"encrypted": false, "folders": [], "items": [{"type": 1, "name": "\u202emoc.evil",
+             "login": {"username": "ali\nce", "totp": "JBSWY3DPEHPK3PXP"}}]})",
+         u"moc.evil"_s, u"alice"_s},
+        {"Bitwarden CSV, a quoted line break",
+         csvHeader + "login,\"\xE2\x80\xAEmoc.evil\",\"ali\r\nce\",JBSWY3DPEHPK3PXP\r\n",
+         u"moc.evil"_s, u"alice"_s},
+        {"Proton, the entry's name filling the account",
+         protonContent(R"({"uri": "otpauth://totp/%E2%81%A7Shop%E2%81%A9:?secret=JBSWY3DPEHPK3PXP",
+             "entry_type": "Totp", "name": "bo\u2028b\r\n"})"),
+         u"Shop"_s, u"bob"_s},
+        {"plain links", "otpauth://totp/%E2%80%AEmoc.evil:b%0Aob?secret=JBSWY3DPEHPK3PXP\n",
+         u"moc.evil"_s, u"bob"_s},
+    };
+    for (const auto &[what, bytes, issuer, account] : cases) {
+        SCOPED_TRACE(what);
+        const ExportReading reading = readExport(bytes, nullptr);
+        ASSERT_EQ(reading.outcome, Outcome::Accounts);
+        ASSERT_EQ(reading.accounts.size(), 1U);
+        EXPECT_EQ(reading.accounts[0].issuer, issuer);
+        EXPECT_EQ(reading.accounts[0].account, account);
+        EXPECT_TRUE(reading.accounts[0].storable());
+    }
+}
+
 // Wherever a file is cut, its reading holds no storable row with a bad secret, and a JSON
 // export cut short is never taken for another format.
 TEST(PlainExports, EveryCutOfAFixtureReadsSafely)

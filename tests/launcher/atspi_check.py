@@ -344,6 +344,57 @@ def scan_qr_on_screen(program):
             code, sorted(totp_codes(secret))))
 
 
+def set_clipboard(text):
+    """Puts text on the clipboard as another program's copy would; xclip stays its owner."""
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, check=True,
+                   timeout=10)
+
+
+def paste_names(program):
+    # A right-to-left override draws "moc.live" as "evil.com" backwards; a line break would put a
+    # second line over the code. Both leave the names on every way in.
+    print("step: names pasted with a line break and an override are kept on one line", flush=True)
+    program.activate()
+    program.press(wait_for("the \"Add account\" button",
+                           lambda: program.find("push button", "Add account"))[0])
+    program.click(wait_for("the add menu shows \"Add to manual\"",
+                           lambda: program.find(None, "Add to manual"))[0])
+    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
+
+    def text_of(label):
+        fields = program.find("text", label)
+        return fields[0].queryText().getText(0, -1) if fields else None
+    for label, pasted, kept in (("Secret", "MFRGGZDFMZTWQ2LK", "MFRGGZDFMZTWQ2LK"),
+                                ("Source (Brand)", "\u202emoc.live\r\n", "moc.live"),
+                                ("Account", "pasted\n\u2067name\u2069", "pastedname")):
+        program.click(wait_for("the add dialog's field \"{}\"".format(label),
+                               lambda: program.find("text", label))[0])
+        wait_for("a click gives the field \"{}\" the keyboard".format(label),
+                 lambda: any(focused(n) for n in program.find("text", label)))
+        set_clipboard(pasted)
+        program.key("ctrl+a", "ctrl+v")
+        wait_for("the field \"{}\" holds {!r}".format(label, kept), lambda: text_of(label) == kept)
+    program.click(wait_for("the add dialog's \"Add\" button",
+                           lambda: program.find("push button", "Add"))[0])
+    wait_for("the notice \"Account added successfully\" is an alert",
+             lambda: program.find("alert", "Account added successfully"))
+    wait_for("a card named \"moc.live, pastedname, code ddd ddd\"",
+             lambda: any(CARD_NAME.match(c.name)["issuer"] == "moc.live" and
+                         CARD_NAME.match(c.name)["account"] == "pastedname" for c in program.cards()))
+    program.picture("pasted-names")
+
+    print("step: a pasted link's names come into the add dialog on one line", flush=True)
+    set_clipboard("otpauth://totp/%E2%80%AEgro.knab:link%0Aname?secret=NBSWY3DP")
+    program.press(wait_for("the \"Add account\" button",
+                           lambda: program.find("push button", "Add account"))[0])
+    program.click(wait_for("the add menu shows \"Paste QR or link\"",
+                           lambda: program.find(None, "Paste QR or link"))[0])
+    wait_for("the add dialog shows the link's names on one line",
+             lambda: text_of("Source (Brand)") == "gro.knab" and text_of("Account") == "linkname")
+    program.key("Escape")
+    wait_for("the add dialog closes", lambda: not program.find("dialog", "Add account"))
+
+
 def name_options_fields(program):
     print("step: every field of the options screen has a name, hidden ones included", flush=True)
     program.press(wait_for("the \"Options\" button", lambda: program.find("push button", "Options"))[0])
@@ -371,7 +422,7 @@ def name_options_fields(program):
 # Each group needs the ones before it marked "needed" to have passed; the others go on after a
 # failure, so one run tells every fault.
 GROUPS = [(register, True), (add_accounts, True), (use_cards, False), (scan_qr_on_screen, False),
-          (name_options_fields, False)]
+          (paste_names, False), (name_options_fields, False)]
 
 
 def report(program, failure):

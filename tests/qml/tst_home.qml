@@ -21,6 +21,13 @@ TestCase {
         }
     }
 
+    Crypto {
+        id: crypto
+    }
+    OptionScreen {
+        id: backups
+    }
+
     property var page: null
     // 2026-12-15 10:07:00 UTC; tests run with TZ=UTC.
     readonly property real minute: 1797329220 * 1000000
@@ -459,5 +466,55 @@ TestCase {
         // within this time.
         wait(200)
         compare(TestHost.listenerHits(), 0)
+    }
+    // A name holding a line break or a reordering mark, stored before they were kept out (here
+    // restored from a backup, which keeps names as stored): its card draws each name on one line
+    // in written order, and says them so.
+    function test_storedNamesDrawOnOneLine() {
+        const id = "oldnames1"
+        const record = { id: id, title: "JBSWY3DPEHPK3PXP", issuer: "\u202Emoc.evil",
+                         account: "alice\nsecond\u2028line", time: 0, done: false, updatetime: 0 }
+        const snapshot = {}
+        snapshot["/tarnel_auth/" + id] = { id: id, data: crypto.encrypt(JSON.stringify(record), "") }
+        TestHost.writeBackupFile(crypto.encrypt(JSON.stringify(snapshot), ""))
+        backups.backupImport("")
+        tryCompare(findChild(page, "accountList"), "count", 1)
+
+        const shown = card(0)
+        const issuer = findChild(shown, "issuerText")
+        const account = findChild(shown, "accountText")
+        compare(issuer.text, "moc.evil")
+        compare(account.text, "alicesecondline")
+        compare(issuer.lineCount, 1)
+        compare(account.lineCount, 1)
+        // One line high: nothing of a second line reaches the code's row.
+        verify(issuer.contentHeight < 2 * issuer.font.pixelSize, issuer.contentHeight)
+        const code = UI.getCode("JBSWY3DPEHPK3PXP")
+        compare(shown.Accessible.name,
+                `moc.evil, alicesecondline, code ${code.slice(0, 3)} ${code.slice(3)}`)
+    }
+
+    // Names pasted into the add dialog lose line breaks and reordering marks in the field, as
+    // they are stored; right-to-left letters stay.
+    function test_addDialogKeepsPastedNamesOnOneLine() {
+        page.addDialog.open()
+        tryCompare(page.addDialog, "opened", true)
+        const field = name => findChild(page.addDialog.contentItem, name)
+        field("secretInput").controller.text = "JBSWY3DPEHPK3PXP"
+        for (const [name, pasted, kept] of [["sourceInput", "\u202Emoc.evil\r\n", "moc.evil"],
+                                            ["accountInput", "\u05D0\u05D1\n\u2066me\u2069",
+                                             "\u05D0\u05D1me"]]) {
+            const input = field(name)
+            input.field.forceActiveFocus()
+            TestHost.setClipboard(pasted)
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(input.field.text, kept, name)
+            compare(input.controller.text, kept, name)
+        }
+        mouseClick(findChild(page.addDialog.footer, "addButton"))
+        tryCompare(page.addDialog, "visible", false)
+        tryCompare(findChild(page, "accountList"), "count", 1)
+        compare(cards(), ["moc.evil"])
+        compare(findChild(card(0), "accountText").text, "\u05D0\u05D1me")
     }
 }

@@ -87,14 +87,20 @@ TestCase {
         return [
             { tag: "picture", picture: true },
             { tag: "link text", picture: false },
+            // The same names once a reordering mark and a line break are dropped.
+            { tag: "picture, names with an override and a line break", picture: true,
+              link: "otpauth://totp/%E2%80%AEExample:alice%0A@example.com?secret=JBSWY3DPEHPK3PXP" },
+            { tag: "link text, names with an isolate and a line separator", picture: false,
+              link: "otpauth://totp/Exam%E2%81%A6ple:alice@exa%E2%80%A8mple.com?secret=JBSWY3DPEHPK3PXP" },
         ]
     }
 
     function test_pastedQrCodeFillsTheAddDialog(data) {
+        const pasted = data.link !== undefined ? data.link : link
         if (data.picture)
-            TestHost.setClipboardQr(link)
+            TestHost.setClipboardQr(pasted)
         else
-            TestHost.setClipboard(link)
+            TestHost.setClipboard(pasted)
         mouseClick(findChild(page, "addButton"))
         const menu = findChild(page, "addMenu")
         tryCompare(menu, "opened", true)

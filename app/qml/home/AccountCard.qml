@@ -41,6 +41,7 @@ Rectangle {
         width: (root.width - iconText.width - 40) * 4 / 6
 
         Text {
+            objectName: "issuerText"
             textFormat: Text.PlainText
             anchors.top: parent.top
             width: parent.width
@@ -51,6 +52,7 @@ Rectangle {
             color: Theme.current.onSurface
         }
         Text {
+            objectName: "accountText"
             textFormat: Text.PlainText
             anchors.bottom: parent.bottom
             width: parent.width

@@ -88,7 +88,10 @@ Dialog {
                 icon: root.sourceIcon.text
                 iconFamily: Icons.familyOf(root.sourceIcon.font)
                 backdrop: Theme.current.onSecondary
-                onChange: text => root.sourceIcon = UI.selectIcons(text)
+                onChange: text => {
+                    root.keepOneLine(root.source, text)
+                    root.sourceIcon = UI.selectIcons(root.source.text)
+                }
             }
             MyInput {
                 objectName: "accountInput"
@@ -98,8 +101,17 @@ Dialog {
                 icon: Icons.accountBox
                 iconFamily: Icons.family
                 backdrop: Theme.current.onSecondary
+                onChange: text => root.keepOneLine(root.account, text)
             }
         }
+    }
+
+    // A pasted line break or reordering mark leaves the field at once, so that the field shows
+    // the name as it will be stored.
+    function keepOneLine(controller: TextController, text: string) {
+        const kept = ControlRules.oneLineName(text)
+        if (kept !== text)
+            controller.text = kept
     }
 
     // Enter anywhere in the dialog presses "Add".
