@@ -28,6 +28,15 @@ public:
     [[nodiscard]] std::size_t
     replaceAll(const std::vector<std::pair<QString, QByteArray>> &files) const;
 
+    // Replaces a file outside this folder, one that a link of ours leads to, whole: through a
+    // temporary file in that file's own folder, under this folder's lock file.
+    [[nodiscard]] bool replaceElsewhere(const QString &target, const QByteArray &bytes) const;
+
+    // Renames what stands at the target (a link itself, not what it leads to) to
+    // "<name>.unreadable-<UTC time>", so that nothing there is lost when a new file takes its
+    // place. True when it was moved, or when nothing is there.
+    [[nodiscard]] bool moveAside(const QString &target) const;
+
     // For content that arrives in parts (a download): a QTemporaryFile made on this template,
     // so that leftovers are known, and filled by the caller.
     [[nodiscard]] QString temporaryTemplate() const;
