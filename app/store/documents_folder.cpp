@@ -3,7 +3,9 @@
 #include "file_lock.h"
 #include "private_file.h"
 #include "private_folder.h"
+#include "regular_file.h"
 #include "whole_write.h"
+#include "write_target.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -221,6 +223,19 @@ QString DocumentsFolder::temporaryTemplate() const
 
 bool DocumentsFolder::replaceWith(const QString &target, QTemporaryFile &written) const
 {
+    const WriteTarget where = writeTargetOf(target);
+    if (where.kind == WriteTarget::Kind::ThroughLink) {
+        // What the link leads to may lie on another file system than the download: copied
+        // whole through a temporary file beside it, and the download removed.
+        const bool flushed = written.flush();
+        written.close();
+        const FileRead bytes = readRegularFile(written.fileName(), kMaxBackupBytes);
+        const bool replaced = flushed && bytes.read() && writePrivateFile(where.path, bytes.bytes);
+        written.remove();
+        return replaced;
+    }
+    if (where.kind != WriteTarget::Kind::Direct)
+        return false;
     const bool flushed = written.flush() && ::fsync(written.handle()) == 0;
     written.close();
     written.setAutoRemove(false);

@@ -42,7 +42,9 @@ public:
     [[nodiscard]] QString temporaryTemplate() const;
     // Replaces the target with such a file: flushed, renamed over it, the folder flushed, as
     // replace() does, but without taking the lock file. Afterwards the written file is either the
-    // target or gone; on failure the target is as it was.
+    // target or gone; on failure the target is as it was. A target that is a link to a regular
+    // file keeps its link, and what it leads to is replaced; a folder, or a link to anything
+    // else, is never replaced.
     [[nodiscard]] bool replaceWith(const QString &target, QTemporaryFile &written) const;
 
     // Removes temporary files that an interrupted writer left behind.
