@@ -32,7 +32,7 @@ namespace notices {
 [[nodiscard]] QString ofAddingAll(AddOutcome outcome);
 // Reading a backup: whether it opened, then how the import ended.
 [[nodiscard]] QStringList ofImport(const BackupImport &outcome);
-// Writing the backup file: "File saved!", nothing for a failed write (the spec's silence), or
+// Writing the backup file: "File saved!", nothing for a failed write (it stays silent), or
 // why it was refused.
 [[nodiscard]] QString ofExport(const BackupExport &outcome);
 // The home screen's word, once, on account files that could not be read and are not listed.
