@@ -7,6 +7,7 @@
 #include "documents_folder.h"
 #include "envelope.h"
 #include "regular_file.h"
+#include "write_target.h"
 
 #include <QStringDecoder>
 
@@ -24,7 +25,26 @@ QString BackupFile::localFile() const
 
 bool BackupFile::writeFile(const QString &text)
 {
-    return _folder.replace(localFile(), text.toUtf8());
+    return writeText(text).saved();
+}
+
+BackupExport BackupFile::writeText(const QString &text)
+{
+    const WriteTarget target = writeTargetOf(localFile());
+    bool written = false;
+    switch (target.kind) {
+    case WriteTarget::Kind::Folder:
+    case WriteTarget::Kind::LinkToOther:
+        return {.result = BackupExport::Result::NotRegular, .path = localFile()};
+    case WriteTarget::Kind::Direct:
+        written = _folder.replace(localFile(), text.toUtf8());
+        break;
+    case WriteTarget::Kind::ThroughLink:
+        written = _folder.replaceElsewhere(target.path, text.toUtf8());
+        break;
+    }
+    return {.result = written ? BackupExport::Result::Saved : BackupExport::Result::Failed,
+            .path = {}};
 }
 
 QString BackupFile::decode(const QByteArray &bytes)
@@ -36,23 +56,40 @@ QString BackupFile::decode(const QByteArray &bytes)
     return text;
 }
 
+FileRead BackupFile::readBytes() const
+{
+    const WriteTarget target = writeTargetOf(localFile());
+    switch (target.kind) {
+    case WriteTarget::Kind::Folder:
+    case WriteTarget::Kind::LinkToOther:
+        return {.status = FileRead::Status::NotRegular, .bytes = {}};
+    case WriteTarget::Kind::Direct:
+    case WriteTarget::Kind::ThroughLink:
+        break;
+    }
+    return readRegularFile(target.path, kMaxBackupBytes);
+}
+
 QString BackupFile::readFile() const
 {
-    const FileRead file = readRegularFile(localFile(), kMaxBackupBytes);
+    const FileRead file = readBytes();
     if (!file.read())
         return {};
     return decode(file.bytes);
 }
 
-bool BackupFile::backupExport(const QString &password)
+BackupExport BackupFile::exportBackup(const QString &password)
 {
     // A backup made from a folder that could not be read whole would silently lose accounts.
     const auto snapshot = _store.readAll();
-    if (!snapshot.complete)
-        return false;
+    if (!snapshot.complete())
+        return {.result = BackupExport::Result::AccountsUnreadable,
+                .path = snapshot.unreadable.front()};
     const std::string text = snapshot.documents ? snapshot.documents->dump() : std::string("null");
     const QString envelope = _envelope.encrypt(QString::fromStdString(text), password);
-    return !envelope.isEmpty() && writeFile(envelope);
+    if (envelope.isEmpty())
+        return {.result = BackupExport::Result::Failed, .path = {}};
+    return writeText(envelope);
 }
 
 std::optional<BackupImport> BackupFile::refuseDownload(const QByteArray &bytes,
@@ -69,13 +106,25 @@ std::optional<BackupImport> BackupFile::refuseDownload(const QByteArray &bytes,
 
 BackupImport BackupFile::backupImport(const QString &password)
 {
-    return importText(readFile(), password);
+    const FileRead file = readBytes();
+    switch (file.status) {
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::TooLarge:
+    case FileRead::Status::Failed:
+        return {
+            .decrypted = false, .result = BackupImport::Result::Unreadable, .path = localFile()};
+    case FileRead::Status::Missing:
+    case FileRead::Status::Read:
+        break;
+    }
+    return importText(file.read() ? decode(file.bytes) : QString(), password);
 }
 
 BackupImport BackupFile::importText(const QString &text, const QString &password)
 {
     const std::optional<QString> opened = _envelope.open(text, password);
-    BackupImport outcome{.decrypted = opened.has_value(), .result = BackupImport::Result::Ignored};
+    BackupImport outcome{
+        .decrypted = opened.has_value(), .result = BackupImport::Result::Ignored, .path = {}};
     const auto backup =
         nlohmann::ordered_json::parse(opened.value_or(QString()).toStdString(), nullptr, false);
     if (backup.is_discarded()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "regular_file.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -23,12 +25,37 @@ struct BackupImport
         // Nothing to report beyond the decryption: no backup object, or an entry of the wrong
         // shape ended it (the entries before it are kept).
         Ignored,
+        // Something is at the backup's path but it cannot be read as a file (a folder, a FIFO,
+        // one over the size bound, one refused): there was nothing to decrypt.
+        Unreadable,
     };
 
     bool decrypted = false;
     Result result = Result::Ignored;
+    // For Unreadable: the path that could not be read.
+    QString path;
 
     friend bool operator==(const BackupImport &, const BackupImport &) = default;
+};
+
+// What writing the backup file came to.
+struct BackupExport
+{
+    enum class Result {
+        Saved,
+        // The encryption or the write failed.
+        Failed,
+        // Some of the account folder could not be read: a backup without it would lose accounts.
+        AccountsUnreadable,
+        // The backup's path is a folder, or a link to something other than a regular file.
+        NotRegular,
+    };
+
+    Result result = Result::Failed;
+    // For AccountsUnreadable the first entry that could not be read; for NotRegular the path.
+    QString path;
+
+    [[nodiscard]] bool saved() const { return result == Result::Saved; }
 };
 
 // The encrypted backup of all accounts in the backup file: the account folder's documents, each
@@ -39,8 +66,11 @@ public:
     BackupFile(DocumentStore &store, const DocumentsFolder &folder, const Envelope &envelope,
                AccountStore &accounts, const Clock &clock);
 
-    // Writes the backup file; true once it is on disk.
-    bool backupExport(const QString &password);
+    // Writes the backup file; true once it is on disk. Where the path is a link to a regular
+    // file, that file is replaced and the link kept.
+    bool backupExport(const QString &password) { return exportBackup(password).saved(); }
+    // The same, saying why it was not written.
+    BackupExport exportBackup(const QString &password);
     // Merges the backup's accounts into the account folder by id.
     BackupImport backupImport(const QString &password);
     // Nothing when downloaded bytes may replace the backup file: they decrypt under the password
@@ -50,7 +80,8 @@ public:
                                                              const QString &password);
 
     bool writeFile(const QString &text);
-    // The backup file's text; empty when it is missing, unreadable or not UTF-8.
+    // The backup file's text, through a link to a regular file; empty when it is missing,
+    // unreadable or not UTF-8.
     [[nodiscard]] QString readFile() const;
 
     [[nodiscard]] QString localFile() const;
@@ -59,6 +90,8 @@ public:
     [[nodiscard]] static QString decode(const QByteArray &bytes);
 
 private:
+    [[nodiscard]] FileRead readBytes() const;
+    BackupExport writeText(const QString &text);
     BackupImport importText(const QString &text, const QString &password);
 
     DocumentStore &_store;

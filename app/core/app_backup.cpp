@@ -25,10 +25,13 @@ AppBackup::AppBackup(AppContext &context, BackupFile &file)
 
 bool AppBackup::exportFile(const QString &password)
 {
-    if (!_file.backupExport(password))
-        return false;
-    _notifier.message(notices::fileSaved());
-    return true;
+    const BackupExport outcome = _file.exportBackup(password);
+    const QString said = notices::ofExport(outcome);
+    if (outcome.saved())
+        _notifier.message(said);
+    else if (!said.isEmpty())
+        _notifier.alert(said);
+    return outcome.saved();
 }
 
 void AppBackup::importFile(const QString &password)

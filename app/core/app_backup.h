@@ -21,7 +21,8 @@ class AppBackup final : public QObject
 public:
     AppBackup(AppContext &context, BackupFile &file);
 
-    // Writes the backup file: "File saved!" once it is on disk.
+    // Writes the backup file: "File saved!" once it is on disk; refused, with a word on why, when
+    // an account file cannot be read or the path is no file.
     bool exportFile(const QString &password);
     // Merges the backup file's accounts, and says how it went.
     void importFile(const QString &password);

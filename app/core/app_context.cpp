@@ -61,8 +61,14 @@ AppContext::~AppContext()
 
 KeyValueStore &AppContext::settings()
 {
-    if (!_settings)
+    if (!_settings) {
         _settings = std::make_unique<KeyValueStore>(*_folder, QLatin1String(kSettingsName));
+        // Otherwise the registration panel would look like a first start.
+        connect(_settings.get(), &KeyValueStore::ready, this, [this] {
+            if (_settings->pathUnreadable())
+                _services.notifier->alert(notices::settingsUnreadable(_settings->filePath()));
+        });
+    }
     return *_settings;
 }
 

@@ -13,6 +13,26 @@ QString text(const char *source)
     return QCoreApplication::translate("Notices", source);
 }
 
+// A path as a notice shows it: a file name may hold line breaks or direction marks that would
+// make it look like something else.
+QString shown(const QString &path)
+{
+    QString safe = path;
+    for (QChar &unit : safe) {
+        switch (unit.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            unit = QChar::ReplacementCharacter;
+            break;
+        default:
+            break;
+        }
+    }
+    return safe;
+}
+
 } // namespace
 
 QString copied()
@@ -89,8 +109,57 @@ QStringList ofImport(const BackupImport &outcome)
         break;
     case BackupImport::Result::Ignored:
         break;
+    case BackupImport::Result::Unreadable:
+        // Nothing was decrypted: the envelope has nothing to say.
+        return {text(QT_TRANSLATE_NOOP("Notices", "The backup file cannot be read: %1"))
+                    .arg(shown(outcome.path))};
     }
     return said;
+}
+
+QString ofExport(const BackupExport &outcome)
+{
+    switch (outcome.result) {
+    case BackupExport::Result::Saved:
+        return fileSaved();
+    case BackupExport::Result::Failed:
+        return {};
+    case BackupExport::Result::AccountsUnreadable:
+        return text(QT_TRANSLATE_NOOP("Notices", "The backup was not saved, because an account "
+                                                 "file cannot be read: %1"))
+            .arg(shown(outcome.path));
+    case BackupExport::Result::NotRegular:
+        return text(QT_TRANSLATE_NOOP("Notices", "The backup was not saved, because its path is "
+                                                 "not a file nor a link to one: %1"))
+            .arg(shown(outcome.path));
+    }
+    return {};
+}
+
+QString accountFilesUnreadable(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return {};
+    if (paths.size() == 1)
+        return text(QT_TRANSLATE_NOOP("Notices", "An account file cannot be read, so its account "
+                                                 "is not listed: %1"))
+            .arg(shown(paths.front()));
+    return text(QT_TRANSLATE_NOOP("Notices", "%1 account files cannot be read, so their accounts "
+                                             "are not listed; the first: %2"))
+        .arg(QString::number(paths.size()), shown(paths.front()));
+}
+
+QString notSavedForAnotherApp(const QString &unreadable)
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "The file was not saved, because an account file "
+                                             "cannot be read: %1"))
+        .arg(shown(unreadable));
+}
+
+QString settingsUnreadable(const QString &path)
+{
+    return text(QT_TRANSLATE_NOOP("Notices", "The settings file cannot be read: %1"))
+        .arg(shown(path));
 }
 
 QString ofExportReading(const ExportReading &reading)

@@ -32,6 +32,15 @@ namespace notices {
 [[nodiscard]] QString ofAddingAll(AddOutcome outcome);
 // Reading a backup: whether it opened, then how the import ended.
 [[nodiscard]] QStringList ofImport(const BackupImport &outcome);
+// Writing the backup file: "File saved!", nothing for a failed write (it stays silent), or
+// why it was refused.
+[[nodiscard]] QString ofExport(const BackupExport &outcome);
+// The home screen's word, once, on account files that could not be read and are not listed.
+[[nodiscard]] QString accountFilesUnreadable(const QStringList &paths);
+// A file for another app is not written while an account file cannot be read.
+[[nodiscard]] QString notSavedForAnotherApp(const QString &unreadable);
+// Something stands at the settings file's path that cannot be read as a file.
+[[nodiscard]] QString settingsUnreadable(const QString &path);
 // Reading another app's export file, when it gave no list to pick from and asks no password.
 [[nodiscard]] QString ofExportReading(const ExportReading &reading);
 // The password an encrypted export asked for did not open it.

@@ -86,17 +86,19 @@ bool DocumentStore::removeAll()
 DocumentStore::Listing DocumentStore::readDocuments() const
 {
     Listing listing;
-    const QByteArray path = QFile::encodeName(folderPath());
+    const QString folderName = folderPath();
+    const QByteArray path = QFile::encodeName(folderName);
     const int folderFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
-        listing.complete = errno == ENOENT;
+        if (errno != ENOENT)
+            listing.unreadable.append(folderName);
         return listing;
     }
     // fdopendir owns the descriptor from here on.
     const std::unique_ptr<DIR, int (*)(DIR *)> folder(::fdopendir(folderFd), &::closedir);
     if (!folder) {
         ::close(folderFd);
-        listing.complete = false;
+        listing.unreadable.append(folderName);
         return listing;
     }
     // Unsorted: the order in which the file system lists them.
@@ -104,23 +106,27 @@ DocumentStore::Listing DocumentStore::readDocuments() const
         errno = 0;
         const dirent *const entry = ::readdir(folder.get());
         if (entry == nullptr) {
-            listing.complete = errno == 0;
+            if (errno != 0)
+                listing.unreadable.append(folderName);
             break;
         }
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..")
             continue;
         const FileRead file = readRegularFileAt(folderFd, entry->d_name, kMaxDocumentBytes);
-        if (file.status == FileRead::Status::Failed) {
-            listing.complete = false;
+        // Gone since the listing: nothing was lost.
+        if (file.status == FileRead::Status::Missing)
+            continue;
+        if (!file.read()) {
+            listing.unreadable.append(folderName + u'/' + QFile::decodeName(entry->d_name));
             continue;
         }
-        if (!file.read())
-            continue;
         auto parsed = parseStoredJson(file.bytes);
         if (parsed.is_object())
             listing.documents.emplace_back(QFile::decodeName(entry->d_name), std::move(parsed));
     }
+    // Named to the user, so in an order that does not change between readings.
+    listing.unreadable.sort();
     return listing;
 }
 
@@ -128,7 +134,7 @@ DocumentStore::ReadAll DocumentStore::readAll()
 {
     makePrivateFolder(folderPath());
     Listing listing = readDocuments();
-    ReadAll result{.complete = listing.complete, .documents = std::nullopt};
+    ReadAll result{.documents = std::nullopt, .unreadable = std::move(listing.unreadable)};
     if (listing.documents.empty())
         return result;
     Json all = Json::object();
@@ -144,10 +150,18 @@ std::unique_ptr<DocumentWatch> DocumentStore::watch()
     connect(this, &DocumentStore::documentWritten, watch.get(), &DocumentWatch::document,
             Qt::QueuedConnection);
     QTimer::singleShot(0, watch.get(), [this, target = watch.get()] {
-        for (const auto &[name, document] : readDocuments().documents)
+        const Listing listing = readDocuments();
+        for (const auto &[name, document] : listing.documents)
             emit target->document(document);
+        if (!listing.unreadable.isEmpty())
+            emit target->unreadable(listing.unreadable);
     });
     return watch;
+}
+
+QStringList DocumentStore::unreadableEntries() const
+{
+    return readDocuments().unreadable;
 }
 
 } // namespace tarnel

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -44,18 +45,24 @@ public:
 
     struct ReadAll
     {
-        // False when the folder or a regular file in it could not be read: what was read is
-        // then not the whole folder.
-        bool complete = true;
         // Every readable document (a UTF-8 JSON object) in listing order, keyed by its path;
         // nothing when there is none.
         std::optional<Json> documents;
+        // Absolute paths of the entries that could hold an account but could not be read (not
+        // regular files, over the size bound, failing to read); the folder's own path when it
+        // could not be listed.
+        QStringList unreadable;
+
+        // Whether what was read is the whole folder.
+        [[nodiscard]] bool complete() const { return unreadable.isEmpty(); }
     };
     // Creates the folder when it is missing.
     [[nodiscard]] ReadAll readAll();
     // Starts a watch: a fresh reading of the folder, then every document written afterwards.
     // Delivery starts on the next turn of the event loop, after the caller has connected.
     [[nodiscard]] std::unique_ptr<DocumentWatch> watch();
+    // A fresh look at what of the folder cannot be read, as ReadAll::unreadable.
+    [[nodiscard]] QStringList unreadableEntries() const;
 
 signals:
     void documentWritten(const nlohmann::ordered_json &document);
@@ -64,9 +71,10 @@ private:
     struct Listing
     {
         std::vector<std::pair<QString, Json>> documents;
-        bool complete = true;
+        QStringList unreadable;
     };
-    // Entries that are not regular files of sane size, or not JSON objects, are skipped.
+    // Entries that are not regular files of sane size, or not JSON objects, are skipped; the
+    // former are named in the listing.
     [[nodiscard]] Listing readDocuments() const;
 
     const DocumentsFolder &_folder;
@@ -82,6 +90,9 @@ public:
 
 signals:
     void document(const nlohmann::ordered_json &document);
+    // After the first reading, when some of the folder could not be read (as
+    // ReadAll::unreadable).
+    void unreadable(const QStringList &paths);
 };
 
 } // namespace tarnel

@@ -1,14 +1,19 @@
 #include "documents_folder.h"
 
 #include "file_lock.h"
+#include "private_file.h"
 #include "private_folder.h"
+#include "regular_file.h"
 #include "whole_write.h"
+#include "write_target.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +35,22 @@ int syncFileSystem(int)
     return -1;
 }
 #endif
+
+// Renames without replacing what may stand at `to`; errno says why not (EEXIST when it does).
+bool renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+#ifdef __linux__
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+#else
+    struct stat existing
+    {};
+    if (::lstat(to.constData(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+#endif
+}
 
 bool syncFolder(const QString &folder)
 {
@@ -166,6 +187,35 @@ DocumentsFolder::replaceAll(const std::vector<std::pair<QString, QByteArray>> &f
     return moveIntoPlace(written);
 }
 
+bool DocumentsFolder::replaceElsewhere(const QString &target, const QByteArray &bytes) const
+{
+    const FileLock lock(lockPath());
+    return lock.held() && writePrivateFile(target, bytes);
+}
+
+bool DocumentsFolder::moveAside(const QString &target) const
+{
+    const FileLock lock(lockPath());
+    if (!lock.held())
+        return false;
+    const QByteArray from = QFile::encodeName(target);
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+    const QString aside = target + QStringLiteral(".unreadable-") + stamp;
+    // Never over an earlier one moved aside in the same second.
+    constexpr int kTries = 100;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        const QString name = attempt == 1 ? aside : aside + u'-' + QString::number(attempt);
+        if (renameNoReplace(from, QFile::encodeName(name)))
+            return syncFolder(QFileInfo(target).absolutePath());
+        if (errno == ENOENT)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 QString DocumentsFolder::temporaryTemplate() const
 {
     return temporaryPattern(_path);
@@ -173,6 +223,19 @@ QString DocumentsFolder::temporaryTemplate() const
 
 bool DocumentsFolder::replaceWith(const QString &target, QTemporaryFile &written) const
 {
+    const WriteTarget where = writeTargetOf(target);
+    if (where.kind == WriteTarget::Kind::ThroughLink) {
+        // What the link leads to may lie on another file system than the download: copied
+        // whole through a temporary file beside it, and the download removed.
+        const bool flushed = written.flush();
+        written.close();
+        const FileRead bytes = readRegularFile(written.fileName(), kMaxBackupBytes);
+        const bool replaced = flushed && bytes.read() && writePrivateFile(where.path, bytes.bytes);
+        written.remove();
+        return replaced;
+    }
+    if (where.kind != WriteTarget::Kind::Direct)
+        return false;
     const bool flushed = written.flush() && ::fsync(written.handle()) == 0;
     written.close();
     written.setAutoRemove(false);

@@ -28,12 +28,23 @@ public:
     [[nodiscard]] std::size_t
     replaceAll(const std::vector<std::pair<QString, QByteArray>> &files) const;
 
+    // Replaces a file outside this folder, one that a link of ours leads to, whole: through a
+    // temporary file in that file's own folder, under this folder's lock file.
+    [[nodiscard]] bool replaceElsewhere(const QString &target, const QByteArray &bytes) const;
+
+    // Renames what stands at the target (a link itself, not what it leads to) to
+    // "<name>.unreadable-<UTC time>", so that nothing there is lost when a new file takes its
+    // place. True when it was moved, or when nothing is there.
+    [[nodiscard]] bool moveAside(const QString &target) const;
+
     // For content that arrives in parts (a download): a QTemporaryFile made on this template,
     // so that leftovers are known, and filled by the caller.
     [[nodiscard]] QString temporaryTemplate() const;
     // Replaces the target with such a file: flushed, renamed over it, the folder flushed, as
     // replace() does, but without taking the lock file. Afterwards the written file is either the
-    // target or gone; on failure the target is as it was.
+    // target or gone; on failure the target is as it was. A target that is a link to a regular
+    // file keeps its link, and what it leads to is replaced; a folder, or a link to anything
+    // else, is never replaced.
     [[nodiscard]] bool replaceWith(const QString &target, QTemporaryFile &written) const;
 
     // Removes temporary files that an interrupted writer left behind.

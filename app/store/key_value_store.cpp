@@ -41,9 +41,11 @@ void KeyValueStore::load()
     if (file.status == FileRead::Status::Missing) { // NOLINT(bugprone-branch-clone)
         writeEmpty = true;
     } else if (!file.read()) {
-        // Not a regular file of sane size, or unreadable: its content is discarded, and the next
-        // write replaces it.
+        // Not a regular file of sane size, or unreadable: it may be the user's (a link into
+        // their dotfiles, say), so the next write moves it aside before it writes a new one.
         ok = false;
+        _pathUnreadable = true;
+        _moveAside = true;
     } else if (file.bytes.isEmpty()) {
         writeEmpty = true;
     } else {
@@ -125,7 +127,7 @@ void KeyValueStore::writeNext()
 {
     if (_queue.empty())
         return;
-    const bool ok = _folder.replace(filePath(), _queue.front());
+    const bool ok = replaceFile(_queue.front());
     _queue.erase(_queue.begin());
     if (ok)
         _retryDelayMs = kFirstRetryMs;
@@ -149,7 +151,17 @@ void KeyValueStore::flush()
     _retry.stop();
     _queue.clear();
     const std::string text = _map.dump();
-    (void)_folder.replace(filePath(), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    (void)replaceFile(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool KeyValueStore::replaceFile(const QByteArray &bytes)
+{
+    if (_moveAside) {
+        if (!_folder.moveAside(filePath()))
+            return false;
+        _moveAside = false;
+    }
+    return _folder.replace(filePath(), bytes);
 }
 
 } // namespace tarnel

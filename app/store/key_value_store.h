@@ -29,6 +29,10 @@ public:
 
     [[nodiscard]] bool isReady() const { return _ready; }
     [[nodiscard]] QString filePath() const;
+    // Loading found something at the path that cannot be read as a file (a folder, a FIFO, a
+    // link, one over the size bound, one refused): it is moved aside before the first write puts
+    // a new file in its place.
+    [[nodiscard]] bool pathUnreadable() const { return _pathUnreadable; }
 
     [[nodiscard]] std::optional<Json> read(const std::string &key) const;
     void write(const std::string &key, Json value);
@@ -60,6 +64,8 @@ private:
     void enqueueWrite();
     void writeNext();
     void scheduleRetry();
+    // Replaces the file with these bytes, after moving aside what could not be read there.
+    bool replaceFile(const QByteArray &bytes);
 
     // A failed write (disk full, the write lock held elsewhere) is tried again with the next
     // change, after a delay that grows, and at quit.
@@ -70,6 +76,8 @@ private:
     QString _fileName;
     Json _map = Json::object();
     bool _ready = false;
+    bool _pathUnreadable = false;
+    bool _moveAside = false;
     QTimer _retry;
     int _retryDelayMs = kFirstRetryMs;
     std::vector<Change> _beforeReady;

@@ -20,6 +20,10 @@ void HomeScreenQml::componentComplete()
         return;
     _model = std::make_unique<HomeListModel>(_context->accounts(), *_context->services().clock);
     _following = _context->accountService().follow();
+    // Said once, with the first reading: the accounts of those files are not listed.
+    connect(_following.get(), &DocumentWatch::unreadable, this, [this](const QStringList &paths) {
+        _context->services().notifier->alert(notices::accountFilesUnreadable(paths));
+    });
     _model->start();
     emit modelChanged();
 }

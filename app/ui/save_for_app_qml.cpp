@@ -124,6 +124,13 @@ void SaveForAppQml::save(const QUrl &file, std::optional<QByteArray> password)
         finish(false);
         return;
     }
+    // A file of all accounts that silently lacks some would be taken for a whole one.
+    if (const QStringList unreadable = _context->documents().unreadableEntries();
+        !unreadable.isEmpty()) {
+        _context->services().notifier->alert(notices::notSavedForAnotherApp(unreadable.front()));
+        emit saved(false);
+        return;
+    }
     job->path = *path;
     job->accounts = _context->accountService().storedAccounts();
     setBusy(true);

@@ -5,6 +5,8 @@
 #include "support/files.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace tarnel;
@@ -245,27 +247,54 @@ TEST_F(BackupTest, ReadFileIsEmptyForWhatIsNotUtf8Text)
     EXPECT_EQ(backup.localFile(), backupFile());
 }
 
-TEST_F(BackupTest, ExportFromAFolderThatCannotBeReadWholeFailsAndKeepsTheOldBackup)
+TEST_F(BackupTest, ExportFromAFolderThatCannotBeReadWholeFailsNamingWhatAndKeepsTheOldBackup)
 {
+    const QString notSaved =
+        QStringLiteral("alert: The backup was not saved, because an account file cannot be read: ");
     const struct
     {
         const char *name;
+        // Spoils the account folder; returns the path the notice names.
+        std::function<QString()> spoil;
+        // Run while exporting.
         std::function<void()> exportIt;
     } cases[] = {
         {"the folder cannot be listed",
          [this] {
-             ASSERT_TRUE(context.documents().removeAll());
+             EXPECT_TRUE(context.documents().removeAll());
              writeBytes(accountFolder(), "not a folder");
-             EXPECT_FALSE(backup.backupExport(QStringLiteral("pw")));
-         }},
+             return accountFolder();
+         },
+         {}},
         {"a document cannot be opened",
+         [this] { return accountFolder() + QStringLiteral("/aaaaaaaa1"); },
          [this] {
-             // Room for the folder, none for its first document.
+             // Room for the folder, none for its documents.
              const DescriptorLimit limit(1);
              EXPECT_FALSE(backup.backupExport(QStringLiteral("pw")));
          }},
+        {"a document is a link",
+         [this] {
+             const QString moved = documentsPath() + QStringLiteral("/moved");
+             EXPECT_TRUE(QFile::rename(accountFolder() + QStringLiteral("/aaaaaaaa2"), moved));
+             EXPECT_TRUE(QFile::link(moved, accountFolder() + QStringLiteral("/aaaaaaaa2")));
+             return accountFolder() + QStringLiteral("/aaaaaaaa2");
+         },
+         {}},
+        {"a folder among the documents",
+         [this] {
+             EXPECT_TRUE(QDir(accountFolder()).mkdir(QStringLiteral("bbbbbbbb1")));
+             return accountFolder() + QStringLiteral("/bbbbbbbb1");
+         },
+         {}},
+        {"a document over the size bound",
+         [this] {
+             writeOversizedJson(accountFolder() + QStringLiteral("/aaaaaaaa3"), 64 * 1024 + 1);
+             return accountFolder() + QStringLiteral("/aaaaaaaa3");
+         },
+         {}},
     };
-    for (const auto &[name, exportIt] : cases) {
+    for (const auto &[name, spoil, exportIt] : cases) {
         SCOPED_TRACE(name);
         QDir(accountFolder()).removeRecursively();
         QFile::remove(accountFolder());
@@ -273,43 +302,113 @@ TEST_F(BackupTest, ExportFromAFolderThatCannotBeReadWholeFailsAndKeepsTheOldBack
             ASSERT_TRUE(records.save(record(QString::fromLatin1(id))));
         ASSERT_TRUE(backup.backupExport(QStringLiteral("pw")));
         const QByteArray before = readBytes(backupFile());
+        const QString named = spoil();
         fakes.notifier->notices.clear();
 
-        exportIt();
-        EXPECT_EQ(fakes.notifier->notices, QStringList());
+        if (exportIt)
+            exportIt();
+        else
+            EXPECT_FALSE(backup.backupExport(QStringLiteral("pw")));
+        EXPECT_EQ(fakes.notifier->notices, QStringList{notSaved + named});
         EXPECT_EQ(readBytes(backupFile()), before);
     }
 }
 
 TEST_F(BackupTest, ABackupThatIsNoSaneFileIsUnreadable)
 {
+    const QString elsewhere = documentsPath() + QStringLiteral("/elsewhere");
+    const auto linkTo = [this](const QString &target) { return QFile::link(target, backupFile()); };
     const struct
     {
         const char *name;
         std::function<bool(const QString &)> make;
+        // Whether an export puts a backup there; otherwise it is refused and what was there
+        // stays.
+        bool replaced;
     } cases[] = {
-        {"a FIFO", [](const QString &path) { return makeFifo(path); }},
-        {"a socket", [](const QString &path) { return makeSocketFile(path); }},
+        {"a FIFO", [](const QString &path) { return makeFifo(path); }, true},
+        {"a socket", [](const QString &path) { return makeSocketFile(path); }, true},
         {"over 16 MiB",
          [](const QString &path) {
              writeOversizedJson(path, 16 * 1024 * 1024 + 1);
              return true;
-         }},
+         },
+         true},
+        {"a folder", [](const QString &path) { return QDir().mkdir(path); }, false},
+        {"a link to a FIFO",
+         [&](const QString &) { return makeFifo(elsewhere) && linkTo(elsewhere); }, false},
+        {"a link to a folder",
+         [&](const QString &) { return QDir().mkdir(elsewhere) && linkTo(elsewhere); }, false},
+        {"a link to nothing", [&](const QString &) { return linkTo(elsewhere); }, false},
+        {"a link to itself", [&](const QString &) { return linkTo(backupFile()); }, false},
     };
     ASSERT_TRUE(records.save(record(QStringLiteral("stored001"))));
-    for (const auto &[name, make] : cases) {
+    for (const auto &[name, make, replaced] : cases) {
         SCOPED_TRACE(name);
         QFile::remove(backupFile());
+        QDir(backupFile()).removeRecursively();
+        QFile::remove(elsewhere);
+        QDir(elsewhere).removeRecursively();
         ASSERT_TRUE(make(backupFile()));
         fakes.notifier->notices.clear();
         EXPECT_EQ(backup.readFile(), QString());
         backup.backupImport(QStringLiteral("pw"));
-        EXPECT_EQ(fakes.notifier->notices, QStringList({kBad, kError}));
+        EXPECT_EQ(fakes.notifier->notices,
+                  QStringList{QStringLiteral("The backup file cannot be read: ") + backupFile()});
         EXPECT_EQ(storedIds(), QStringList{QStringLiteral("stored001")});
-        // An export replaces it with a real backup.
-        ASSERT_TRUE(backup.backupExport(QStringLiteral("pw")));
-        EXPECT_FALSE(backup.readFile().isEmpty());
+
+        fakes.notifier->notices.clear();
+        const bool wasLink = QFileInfo(backupFile()).isSymLink();
+        if (replaced) {
+            // An export replaces it with a real backup.
+            ASSERT_TRUE(backup.backupExport(QStringLiteral("pw")));
+            EXPECT_FALSE(backup.readFile().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(backup.backupExport(QStringLiteral("pw")));
+        EXPECT_EQ(
+            fakes.notifier->notices,
+            QStringList{QStringLiteral("alert: The backup was not saved, because its path is not "
+                                       "a file nor a link to one: ") +
+                        backupFile()});
+        EXPECT_EQ(QFileInfo(backupFile()).isSymLink(), wasLink);
+        EXPECT_EQ(filesBelow(documentsPath()).filter(QStringLiteral(".part")), QStringList());
     }
+}
+
+TEST_F(BackupTest, ALinkedBackupKeepsItsLinkAndEachExportReplacesWhatItLeadsTo)
+{
+    // A backup kept in a synced folder, linked from ours through a second link.
+    const QTemporaryDir synced;
+    ASSERT_TRUE(synced.isValid());
+    const QString target = synced.path() + QStringLiteral("/tarnel.backup");
+    const QString hop = synced.path() + QStringLiteral("/latest");
+    writeBytes(target, "an older backup");
+    ASSERT_TRUE(QFile::link(target, hop));
+    ASSERT_TRUE(QFile::link(hop, backupFile()));
+
+    ASSERT_TRUE(records.save(record(QStringLiteral("first0001"), QStringLiteral("First"))));
+    ASSERT_TRUE(backup.backupExport(QStringLiteral("pw")));
+    const QByteArray firstExport = readBytes(target);
+    ASSERT_TRUE(records.save(record(QStringLiteral("second001"), QStringLiteral("Second"))));
+    ASSERT_TRUE(backup.backupExport(QStringLiteral("pw")));
+    EXPECT_EQ(fakes.notifier->notices, QStringList({kSaved, kSaved}));
+
+    EXPECT_EQ(QFileInfo(backupFile()).symLinkTarget(), hop);
+    EXPECT_EQ(QFileInfo(hop).symLinkTarget(), target);
+    EXPECT_NE(readBytes(target), firstExport);
+    EXPECT_EQ(modeOf(target), 0600u);
+    // Nothing of the writes is left beside the target or ours.
+    EXPECT_EQ(filesBelow(synced.path()),
+              QStringList({QStringLiteral("latest"), QStringLiteral("tarnel.backup")}));
+    EXPECT_EQ(filesBelow(documentsPath()).filter(QStringLiteral("tmp")), QStringList());
+
+    // The import reads through the link.
+    ASSERT_TRUE(context.documents().removeAll());
+    fakes.notifier->notices.clear();
+    backup.backupImport(QStringLiteral("pw"));
+    EXPECT_EQ(fakes.notifier->notices, QStringList({kGood, kDone}));
+    EXPECT_EQ(storedIds(), QStringList({QStringLiteral("first0001"), QStringLiteral("second001")}));
 }
 
 TEST_F(BackupTest, ImportTakesRecordsWithNullTextParts)

@@ -74,6 +74,9 @@ class Program:
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env = env
         self.documents = os.path.join(self.work, "data", "tarnel-auth", "tarnel_auth")
+        # An entry of the account folder that holds no account file the program can read.
+        self.unreadable = os.path.join(self.documents, "aaaaaaaaa")
+        os.makedirs(self.unreadable, mode=0o700)
         self.processes = []
         # Keyboard focus follows the active window only under a window manager.
         self.start("openbox", ["openbox", "--sm-disable"])
@@ -220,6 +223,13 @@ def register(program):
 
     print("step: the countdown in the title bar is readable", flush=True)
     wait_for("a label named \"<n> seconds left\"", lambda: program.find(("label", "static"), SECONDS_LEFT))
+
+
+def unreadable_account_file(program):
+    print("step: the home screen says, as an alert, that an account file cannot be read", flush=True)
+    wait_for("the alert names the file",
+             lambda: program.find("alert", "An account file cannot be read, so its account is not "
+                                  "listed: " + program.unreadable))
 
 
 def add_accounts(program):
@@ -421,8 +431,9 @@ def name_options_fields(program):
 
 # Each group needs the ones before it marked "needed" to have passed; the others go on after a
 # failure, so one run tells every fault.
-GROUPS = [(register, True), (add_accounts, True), (use_cards, False), (scan_qr_on_screen, False),
-          (paste_names, False), (name_options_fields, False)]
+GROUPS = [(register, True), (unreadable_account_file, False), (add_accounts, True),
+          (use_cards, False), (scan_qr_on_screen, False), (paste_names, False),
+          (name_options_fields, False)]
 
 
 def report(program, failure):

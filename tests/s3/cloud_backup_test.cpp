@@ -3,6 +3,7 @@
 #include "support/file_size_limit.h"
 #include "support/process.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace tarnel;
@@ -66,6 +67,30 @@ TEST_F(CloudBackupTest, RoundTripRestoresTheLatestExport)
     EXPECT_EQ(importedBytes, exported); // in place before the local import read it
     EXPECT_EQ(crypto.decrypt(QString::fromLatin1(importedBytes), kPassword), plainBackup);
     EXPECT_TRUE(notices().isEmpty());
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+}
+
+TEST_F(CloudBackupTest, ADownloadOntoALinkedBackupReplacesWhatTheLinkLeadsTo)
+{
+    exportTo(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    const QByteArray exported = readBackup();
+    const QTemporaryDir synced;
+    ASSERT_TRUE(synced.isValid());
+    const QString target = synced.filePath(QStringLiteral("tarnel.backup"));
+    ASSERT_TRUE(QFile::remove(backupPath()));
+    ASSERT_TRUE(QFile::link(target, backupPath()));
+    writeBackup("an older backup");
+    notices().clear();
+
+    importFrom(cloudRecord(QStringLiteral("round-trip")), kPassword);
+    EXPECT_EQ(imports, QStringList{kPassword});
+    EXPECT_EQ(importedBytes, exported);
+    EXPECT_EQ(QFileInfo(backupPath()).symLinkTarget(), target);
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), exported);
+    EXPECT_EQ(QDir(synced.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("tarnel.backup")});
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
 }
 

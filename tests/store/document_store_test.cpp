@@ -246,7 +246,7 @@ TEST_F(AccountStoreTest, LeftoverTemporaryFilesAreRemovedAtStart)
               QStringList({QStringLiteral(".tarnel-auth.lock"), QStringLiteral("keep.txt")}));
 }
 
-TEST_F(AccountStoreTest, EntriesThatAreNotSaneFilesAreSkippedAndTheRestShow)
+TEST_F(AccountStoreTest, EntriesThatAreNotSaneFilesAreSkippedNamedAndTheRestShow)
 {
     ASSERT_TRUE(records.save(record(QStringLiteral("good00001"))));
     ASSERT_TRUE(records.save(record(QStringLiteral("good00002"))));
@@ -258,15 +258,43 @@ TEST_F(AccountStoreTest, EntriesThatAreNotSaneFilesAreSkippedAndTheRestShow)
     writeBytes(documentsPath() + QStringLiteral("/outside"), good);
     ASSERT_TRUE(QFile::link(documentsPath() + QStringLiteral("/outside"),
                             accountFolder() + QStringLiteral("/link")));
+    ASSERT_TRUE(QDir(accountFolder()).mkdir(QStringLiteral("folder")));
+    writeBytes(accountFolder() + QStringLiteral("/folder/good00002"), good);
     ASSERT_TRUE(QFile::remove(accountFolder() + QStringLiteral("/good00002")));
+    // A stray file of other content is no account file: skipped without a word.
+    writeBytes(accountFolder() + QStringLiteral("/notes.txt"), "not JSON");
+
+    QStringList named;
+    {
+        auto watch = context.documents().watch();
+        QObject::connect(watch.get(), &DocumentWatch::unreadable,
+                         [&named](const QStringList &paths) { named += paths; });
+        EXPECT_EQ(drain(*watch).size(), 1u);
+    }
+    QStringList expected;
+    for (const char *name : {"fifo", "folder", "huge", "link", "socket"})
+        expected.append(accountFolder() + u'/' + QLatin1String(name));
+    EXPECT_EQ(named, expected);
 
     std::vector<QString> ids = readBackIds();
     EXPECT_EQ(ids, std::vector<QString>{QStringLiteral("good00001")});
     const auto all = context.documents().readAll();
-    EXPECT_TRUE(all.complete);
+    EXPECT_FALSE(all.complete());
+    EXPECT_EQ(all.unreadable, expected);
+    EXPECT_EQ(context.documents().unreadableEntries(), expected);
     ASSERT_TRUE(all.documents.has_value());
     EXPECT_EQ(all.documents->size(), 1u);
     EXPECT_TRUE(all.documents->contains("/tarnel_auth/good00001"));
+
+    // Once they are gone, the folder reads whole again and nothing is said.
+    for (const QString &path : expected) {
+        ASSERT_TRUE(QFile::remove(path) || QDir(path).removeRecursively()) << "cleaning up";
+    }
+    EXPECT_TRUE(context.documents().readAll().complete());
+    auto watch = context.documents().watch();
+    QSignalSpy unreadable(watch.get(), &DocumentWatch::unreadable);
+    EXPECT_EQ(drain(*watch).size(), 1u);
+    EXPECT_EQ(unreadable.count(), 0);
 }
 
 TEST_F(AccountStoreTest, NullTextPartsReadAsEmptyButANullIdStaysUnreadable)

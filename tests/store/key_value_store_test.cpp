@@ -4,8 +4,10 @@
 #include "support/file_size_limit.h"
 #include "support/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <fcntl.h>
 #include <functional>
@@ -120,6 +122,11 @@ TEST_F(SettingsTest, UnreadableContentStartsEmptyAndIsReplacedByTheNextWrite)
         settle(store);
         EXPECT_EQ(readBytes(fresh.folder.path() + QStringLiteral("/tarnel-auth")),
                   QByteArray(R"({"boolbio":true})"));
+        // Bad content is no unreadable path: discarded without a word, nothing kept aside.
+        EXPECT_FALSE(store.pathUnreadable());
+        EXPECT_EQ(fresh.notifier->notices, QStringList());
+        EXPECT_EQ(QDir(fresh.folder.path()).entryList({QStringLiteral("*unreadable*")}),
+                  QStringList());
     }
 }
 
@@ -161,28 +168,66 @@ TEST_F(SettingsTest, ChangesMadeWhileLoadingAreKept)
     EXPECT_EQ(readBytes(settingsPath()), QByteArray(R"({"encodePass":"t","boolbio":true})"));
 }
 
-TEST_F(SettingsTest, WhatIsNoSaneFileAtThePathIsDiscardedAndReplaced)
+TEST_F(SettingsTest, WhatCannotBeReadAtThePathIsSaidAndMovedAsideBeforeTheFirstWrite)
 {
     const QByteArray token = R"({"encodePass":"t"})";
     const struct
     {
         const char *name;
         std::function<bool(const QString &dataFolder, const QString &path)> make;
+        // What is moved aside, as the program finds it there afterwards.
+        std::function<bool(const QString &dataFolder, const QString &aside)> kept;
     } cases[] = {
-        {"a FIFO", [](const QString &, const QString &path) { return makeFifo(path); }},
-        {"a socket", [](const QString &, const QString &path) { return makeSocketFile(path); }},
+        {"a FIFO", [](const QString &, const QString &path) { return makeFifo(path); },
+         [](const QString &, const QString &aside) {
+             return QFileInfo(aside).exists() && !QFileInfo(aside).isFile();
+         }},
+        {"a socket", [](const QString &, const QString &path) { return makeSocketFile(path); },
+         [](const QString &, const QString &aside) { return QFileInfo::exists(aside); }},
         {"over 1 MiB",
          [](const QString &, const QString &path) {
              writeOversizedJson(path, 1024 * 1024 + 1);
              return true;
+         },
+         [](const QString &, const QString &aside) {
+             return QFileInfo(aside).size() == 1024 * 1024 + 1;
+         }},
+        {"a folder",
+         [](const QString &, const QString &path) {
+             writeBytes(path + QStringLiteral("/inside"), "kept");
+             return true;
+         },
+         [](const QString &, const QString &aside) {
+             return readBytes(aside + QStringLiteral("/inside")) == "kept";
          }},
         {"a symlink to settings elsewhere",
          [&token](const QString &dataFolder, const QString &path) {
              writeBytes(dataFolder + QStringLiteral("/elsewhere"), token);
              return QFile::link(dataFolder + QStringLiteral("/elsewhere"), path);
+         },
+         [&token](const QString &dataFolder, const QString &aside) {
+             return QFileInfo(aside).symLinkTarget() == dataFolder + QStringLiteral("/elsewhere") &&
+                    readBytes(dataFolder + QStringLiteral("/elsewhere")) == token;
+         }},
+        {"a symlink to a folder",
+         [](const QString &dataFolder, const QString &path) {
+             return QDir(dataFolder).mkdir(QStringLiteral("dotfiles")) &&
+                    QFile::link(dataFolder + QStringLiteral("/dotfiles"), path);
+         },
+         [](const QString &dataFolder, const QString &aside) {
+             return QFileInfo(aside).symLinkTarget() == dataFolder + QStringLiteral("/dotfiles") &&
+                    QFileInfo(dataFolder + QStringLiteral("/dotfiles")).isDir();
+         }},
+        {"a dangling symlink",
+         [](const QString &dataFolder, const QString &path) {
+             return QFile::link(dataFolder + QStringLiteral("/gone"), path);
+         },
+         [](const QString &dataFolder, const QString &aside) {
+             return QFileInfo(aside).symLinkTarget() == dataFolder + QStringLiteral("/gone");
          }},
     };
-    for (const auto &[name, make] : cases) {
+    const QRegularExpression asideName(QStringLiteral(R"(^tarnel-auth\.unreadable-\d{8}T\d{6}Z$)"));
+    for (const auto &[name, make, kept] : cases) {
         SCOPED_TRACE(name);
         FakeServices fresh;
         const QString path = fresh.folder.path() + QStringLiteral("/tarnel-auth");
@@ -192,17 +237,50 @@ TEST_F(SettingsTest, WhatIsNoSaneFileAtThePathIsDiscardedAndReplaced)
         QSignalSpy ready(&store, &KeyValueStore::ready);
         ASSERT_TRUE(ready.wait(5000));
         EXPECT_FALSE(ready.value(0).value(0).toBool());
+        EXPECT_TRUE(store.pathUnreadable());
+        EXPECT_EQ(fresh.notifier->notices,
+                  QStringList{QStringLiteral("alert: The settings file cannot be read: ") + path});
         PinSettings storage(store);
         EXPECT_EQ(storage.pinToken(), std::nullopt);
+        // Loading leaves it where it is.
+        const auto entries = [&] {
+            return QDir(fresh.folder.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        EXPECT_TRUE(entries().filter(asideName).isEmpty());
 
+        // Registering.
+        storage.setPinToken(QStringLiteral("dG9rZW4="));
         storage.enableBiometrics();
         settle(store);
-        EXPECT_EQ(readBytes(path), QByteArray(R"({"boolbio":true})"));
+        EXPECT_EQ(readBytes(path), QByteArray(R"({"encodePass":"dG9rZW4=","boolbio":true})"));
         EXPECT_FALSE(QFileInfo(path).isSymLink());
-        if (QFile::exists(fresh.folder.path() + QStringLiteral("/elsewhere"))) {
-            EXPECT_EQ(readBytes(fresh.folder.path() + QStringLiteral("/elsewhere")), token);
-        }
+        const QStringList aside = entries().filter(asideName);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(kept(fresh.folder.path(), fresh.folder.path() + u'/' + aside.front()));
     }
+}
+
+TEST_F(SettingsTest, SomethingMovedAsideBeforeIsNeverReplaced)
+{
+    // Two starts in one second, each finding a FIFO.
+    FakeServices fresh;
+    const QString path = fresh.folder.path() + QStringLiteral("/tarnel-auth");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        QFile::remove(path);
+        ASSERT_TRUE(makeFifo(path));
+        AppContext freshContext(fresh.services());
+        KeyValueStore &store = freshContext.settings();
+        QSignalSpy ready(&store, &KeyValueStore::ready);
+        ASSERT_TRUE(ready.wait(5000));
+        PinSettings(store).enableBiometrics();
+        settle(store);
+    }
+    const QStringList aside = QDir(fresh.folder.path())
+                                  .entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot)
+                                  .filter(QStringLiteral("tarnel-auth.unreadable-"));
+    EXPECT_EQ(aside.size(), 2);
 }
 
 TEST_F(SettingsTest, AWriteLockHeldElsewhereFailsAtOnceAndTheWriteIsRetried)
