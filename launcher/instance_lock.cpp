@@ -32,10 +32,8 @@ InstanceLock::~InstanceLock()
         ::close(_fd);
 }
 
-bool InstanceLock::open()
+int InstanceLock::openPath()
 {
-    if (_fd >= 0)
-        return true;
     const QByteArray name = QFile::encodeName(_path);
     int fd = -1;
     do {
@@ -44,17 +42,61 @@ bool InstanceLock::open()
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         _error = systemError(errno);
-        return false;
+        return -1;
     }
     struct stat status
     {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         _error = QCoreApplication::translate("InstanceLock", "not a regular file");
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+bool InstanceLock::open()
+{
+    if (_fd < 0)
+        _fd = openPath();
+    return _fd >= 0;
+}
+
+bool InstanceLock::inPlace() const
+{
+    struct stat held
+    {};
+    struct stat atPath
+    {};
+    return _fd >= 0 && ::fstat(_fd, &held) == 0 &&
+           ::lstat(QFile::encodeName(_path).constData(), &atPath) == 0 &&
+           held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino;
+}
+
+InstanceLock::State InstanceLock::retake()
+{
+    if (!_held)
+        return tryLock();
+    if (inPlace())
+        return State::Held;
+    const int fd = openPath();
+    if (fd < 0)
+        return State::Failed;
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return State::Busy;
+        _error = systemError(error);
+        return State::Failed;
+    }
+    // The new lock first, then the old one goes: there is no moment without either.
+    ::close(_fd);
     _fd = fd;
-    return true;
+    return State::Held;
 }
 
 InstanceLock::State InstanceLock::tryLock()

@@ -2,6 +2,8 @@
 #include "command_line.h"
 #include "documents_directory.h"
 #include "main_window.h"
+#include "quit_on_signal.h"
+#include "refusal_dialog.h"
 #include "single_instance.h"
 #include "translations.h"
 
@@ -9,6 +11,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
@@ -59,6 +62,9 @@ int main(int argc, char *argv[])
     // Texts in the user's language when one is installed; numbers and dates stay en_US.
     installTranslation(QLocale::system().uiLanguages(), installedTranslationsFolder());
 
+    // A session that ends, a Ctrl+C, a kill: as Quit (a refusal's dialog closes).
+    const QuitOnSignal signalQuit;
+
     // Decided before anything touches the data directory.
     const tarnel::FixedDocumentsDirectory data(tarnel::defaultDocumentsPath());
     SingleInstance instance(data.path(), SingleInstance::runtimeDirectory());
@@ -70,9 +76,17 @@ int main(int argc, char *argv[])
     case SingleInstance::Outcome::NoAnswer:
     case SingleInstance::Outcome::NotTaken:
     case SingleInstance::Outcome::NoLock:
-        std::fprintf(stderr, "%s\n", qUtf8Printable(instance.refusal()));
+        tellRefusal(instance.refusal());
         return 1;
     }
+    // Another copy runs on the folder now: any write of ours would go over its files, and Quit
+    // would write what waits.
+    QObject::connect(&instance, &SingleInstance::folderTaken, &instance, [&instance] {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(SingleInstance::folderTakenText(instance.folder())));
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
 
     MainWindow mainWindow;
     if (!mainWindow.load())

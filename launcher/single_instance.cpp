@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,9 @@ namespace {
 
 // Long enough for a busy desktop, short enough for a user waiting on a start that refuses.
 constexpr int kAnswerTimeoutMs = 5000;
+// How long a start waits for the abstract socket's greeting before it tries the lock: a stopped
+// program, or a listener not ours, leaves the rest of the wait to the endpoint the lock file notes.
+constexpr int kFirstAskTimeoutMs = 2000;
 // Between attempts while the running program is still starting to listen, or just ending.
 constexpr unsigned long kRetryPauseMs = 50;
 // What the running program greets every peer with: a connection alone lands in the backlog of a
@@ -28,7 +32,8 @@ constexpr QByteArrayView kTaken = "tarnel-auth taken\n";
 constexpr int kRequestTimeoutMs = 2000;
 
 // The socket's folder is this user's alone, but root, or a program handed the descriptor, may
-// still come in: only this user's own starts are heard.
+// still come in, and a name in the abstract namespace has no permissions at all: only this user's
+// own starts are heard, and a start speaks only to a program of its own user.
 bool fromThisUser(const QLocalSocket &peer)
 {
     const auto fd = static_cast<int>(peer.socketDescriptor());
@@ -57,6 +62,14 @@ bool receive(QLocalSocket &socket, QByteArrayView expected, const QDeadlineTimer
     return answer == expected;
 }
 
+QString socketBaseName(const QString &dataDirectory)
+{
+    const QByteArray key = QDir::cleanPath(QDir(dataDirectory).absolutePath()).toUtf8();
+    return QStringLiteral("tarnel-auth-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+}
+
 QString canonicalFolder(const QString &path)
 {
     const QString resolved = QFileInfo(path).canonicalFilePath();
@@ -69,22 +82,36 @@ SingleInstance::SingleInstance(const QString &dataDirectory, const QString &runt
                                QObject *parent)
     : QObject(parent), _folder(canonicalFolder(dataDirectory)),
       _socketPath(socketPathFor(_folder, runtimeDirectory)),
+      _abstractName(abstractNameFor(_folder)),
       _lock(QDir(_folder).filePath(QLatin1String(kLockFileName)))
 {
     // No socket options: both folders it may live in are this user's alone, and Qt would make a
     // temporary folder beside the socket to set its mode.
     connect(&_server, &QLocalServer::newConnection, this, &SingleInstance::acceptPending);
+    connect(&_watcher, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::keepFolder);
 }
 
 QString SingleInstance::socketPathFor(const QString &dataDirectory, const QString &runtimeDirectory)
 {
-    const QByteArray key = QDir::cleanPath(QDir(dataDirectory).absolutePath()).toUtf8();
-    const QString name =
-        QStringLiteral("tarnel-auth-") +
-        QString::fromLatin1(
-            QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
     const QString folder = runtimeDirectory.isEmpty() ? dataDirectory : runtimeDirectory;
-    return QDir(folder).filePath(name);
+    return QDir(folder).filePath(socketBaseName(dataDirectory));
+}
+
+QString SingleInstance::abstractNameFor(const QString &dataDirectory)
+{
+#ifdef Q_OS_LINUX
+    return socketBaseName(dataDirectory);
+#else
+    Q_UNUSED(dataDirectory)
+    return {};
+#endif
+}
+
+QString SingleInstance::folderTakenText(const QString &folder)
+{
+    return tr("Another Tarnel Auth took %1 while its lock file was gone; this one ends without "
+              "writing anything more.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 QString SingleInstance::runtimeDirectory()
@@ -103,10 +130,25 @@ QString SingleInstance::runtimeDirectory()
 SingleInstance::Outcome SingleInstance::claim(const StartRequest &request)
 {
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
+    // Asked before the lock: the lock file, or the whole folder, may have been removed under the
+    // running program, and the next file at its path would be free to lock.
+    if (!_abstractName.isEmpty()) {
+        const QDeadlineTimer first(std::min<qint64>(kFirstAskTimeoutMs, deadline.remainingTime()));
+        switch (ask({_abstractName, true}, request, first)) {
+        case Answer::None:
+            break;
+        case Answer::Taken:
+            return Outcome::BroughtForward;
+        case Answer::Greeted:
+            _refusal = notTakenText(_folder);
+            return Outcome::NotTaken;
+        }
+    }
     for (;;) {
         switch (_lock.tryLock()) {
         case InstanceLock::State::Held:
             listen();
+            watchFolder();
             return Outcome::Running;
         case InstanceLock::State::Failed:
             _refusal = tr("Tarnel Auth cannot lock %1 (%2); not starting.")
@@ -115,8 +157,8 @@ SingleInstance::Outcome SingleInstance::claim(const StartRequest &request)
         case InstanceLock::State::Busy:
             break;
         }
-        for (const QString &path : reachablePaths()) {
-            switch (ask(path, request, deadline)) {
+        for (const Endpoint &endpoint : reachable()) {
+            switch (ask(endpoint, request, deadline)) {
             case Answer::None:
                 continue;
             case Answer::Taken:
@@ -124,9 +166,7 @@ SingleInstance::Outcome SingleInstance::claim(const StartRequest &request)
             case Answer::Greeted:
                 // Alive, but it dropped the request, or is a version that takes none: asking
                 // again would only bring it forward once more.
-                _refusal = tr("Tarnel Auth is running on %1, but did not take the file or link; "
-                              "try again, or quit it and start again.")
-                               .arg(QDir::toNativeSeparators(_folder));
+                _refusal = notTakenText(_folder);
                 return Outcome::NotTaken;
             }
         }
@@ -141,42 +181,97 @@ SingleInstance::Outcome SingleInstance::claim(const StartRequest &request)
     return Outcome::NoAnswer;
 }
 
+QString SingleInstance::notTakenText(const QString &folder)
+{
+    return tr("Tarnel Auth is running on %1, but did not take the file or link; try again, or "
+              "quit it and start again.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 void SingleInstance::listen()
 {
+    if (!_abstractName.isEmpty()) {
+        _server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        if (_server.listen(_abstractName)) {
+            _note = '@' + QFile::encodeName(_abstractName) + '\n';
+            (void)_lock.writeNote(_note);
+            return;
+        }
+        // Taken, by a program that is not ours or not this user's: a file will do.
+        _server.setSocketOptions(QLocalServer::NoOptions);
+    }
     // The lock is ours, so whatever holds the name (a socket left by a program that ended, a
     // foreign listener) is moved aside rather than trusted.
     QLocalServer::removeServer(_socketPath);
-    if (_server.listen(_socketPath)) {
-        // Later starts look here first: theirs may see another XDG_RUNTIME_DIR than ours.
-        (void)_lock.writeNote(QFile::encodeName(_server.fullServerName()) + '\n');
-    } else {
-        // Runs all the same; it only cannot be brought forward.
-        (void)_lock.writeNote({});
+    // Later starts look here first: theirs may see another XDG_RUNTIME_DIR than ours. An empty
+    // note: it runs all the same, it only cannot be brought forward.
+    _note = _server.listen(_socketPath) ? QFile::encodeName(_server.fullServerName()) + '\n'
+                                        : QByteArray();
+    (void)_lock.writeNote(_note);
+}
+
+void SingleInstance::watchFolder()
+{
+    // The parent tells when the folder comes back; the folder, when the lock file goes.
+    const QString parent = QFileInfo(_folder).path();
+    for (const QString &path : {parent, _folder}) {
+        if (!_watcher.directories().contains(path) && QFileInfo(path).isDir())
+            _watcher.addPath(path);
     }
 }
 
-QStringList SingleInstance::reachablePaths() const
+void SingleInstance::keepFolder()
 {
-    QStringList paths;
+    if (_lock.inPlace()) {
+        watchFolder();
+        return;
+    }
+    switch (_lock.retake()) {
+    case InstanceLock::State::Held:
+        (void)_lock.writeNote(_note);
+        // The folder may be another one now, at the same path.
+        _watcher.removePath(_folder);
+        watchFolder();
+        return;
+    case InstanceLock::State::Failed:
+        // The folder is gone: locked again when it is back.
+        watchFolder();
+        return;
+    case InstanceLock::State::Busy:
+        _watcher.removePaths(_watcher.directories());
+        emit folderTaken();
+        return;
+    }
+}
+
+QList<SingleInstance::Endpoint> SingleInstance::reachable() const
+{
+    QList<Endpoint> endpoints;
     const QByteArray note = _lock.readNote();
     // A note is whole once it ends its line; a half-written one is skipped for this round.
     if (note.endsWith('\n')) {
         const QString noted = QFile::decodeName(note.chopped(1));
-        if (QDir::isAbsolutePath(noted))
-            paths << noted;
+        if (noted.startsWith(QLatin1Char('@')) && noted.size() > 1)
+            endpoints << Endpoint{noted.mid(1), true};
+        else if (QDir::isAbsolutePath(noted))
+            endpoints << Endpoint{noted, false};
     }
-    if (!paths.contains(_socketPath))
-        paths << _socketPath;
-    return paths;
+    for (const Endpoint &own : {Endpoint{_abstractName, true}, Endpoint{_socketPath, false}}) {
+        if (!own.name.isEmpty() && !endpoints.contains(own))
+            endpoints << own;
+    }
+    return endpoints;
 }
 
-SingleInstance::Answer SingleInstance::ask(const QString &path, const StartRequest &request,
+SingleInstance::Answer SingleInstance::ask(const Endpoint &endpoint, const StartRequest &request,
                                            const QDeadlineTimer &deadline)
 {
     QLocalSocket socket;
-    socket.connectToServer(path);
+    if (endpoint.abstract)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(endpoint.name);
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())) ||
-        !receive(socket, kAnswer, deadline))
+        !fromThisUser(socket) || !receive(socket, kAnswer, deadline))
         return Answer::None;
     // Greeted: leaving now is the request to come forward, as it always was.
     if (request.kind == StartRequest::Kind::Show)

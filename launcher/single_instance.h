@@ -4,6 +4,7 @@
 #include "start_request.h"
 
 #include <QDeadlineTimer>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
@@ -16,6 +17,13 @@ namespace tarnel::launcher {
 // however the path reaches it, decides which start runs; the one that holds it listens on a local
 // socket, through which a later start asks it to come forward, and hands it a file or a link,
 // before ending.
+//
+// On Linux the socket is in the abstract namespace, named from the canonical folder: it outlives
+// the folder's files, so a start asks it before it tries the lock, and a lock file or folder that
+// was removed under the running program does not let a second one run. The running program also
+// takes its lock again on whatever file then stands at the lock's path. The socket goes with the
+// process and has no length limit worth the name; where the name is taken, or elsewhere than
+// Linux, it is a file in the runtime or data folder.
 //
 // On the socket the running program greets every peer of its own user at once; a start that
 // only asks it to come forward leaves then. One with a file or link sends one line
@@ -42,10 +50,14 @@ public:
     SingleInstance(const QString &dataDirectory, const QString &runtimeDirectory,
                    QObject *parent = nullptr);
 
-    // The socket of the program that works on the canonical dataDirectory: in runtimeDirectory,
-    // or in the data directory itself when that is empty.
+    // The socket file of the program that works on the canonical dataDirectory, where it is a
+    // file: in runtimeDirectory, or in the data directory itself when that is empty.
     [[nodiscard]] static QString socketPathFor(const QString &dataDirectory,
                                                const QString &runtimeDirectory);
+
+    // The socket's name in the abstract namespace for the canonical dataDirectory; empty where
+    // there is none.
+    [[nodiscard]] static QString abstractNameFor(const QString &dataDirectory);
 
     // XDG_RUNTIME_DIR, resolved, when it is a folder of this user's that nobody else can enter;
     // else empty.
@@ -61,18 +73,33 @@ public:
     // One line for the user when claim() refused to run (NoAnswer, NotTaken, NoLock); else empty.
     [[nodiscard]] QString refusal() const { return _refusal; }
 
+    // One line for the user when another program took the folder while its lock file was gone:
+    // this one must then end without writing anything more.
+    [[nodiscard]] static QString folderTakenText(const QString &folder);
+
 signals:
     // Another start handed this one a file or a link; activationRequested follows.
     void handOverRequested(const tarnel::launcher::StartRequest &request);
     // Another start asked this one to come forward.
     void activationRequested();
+    // Another program took the folder's lock while this one's file was gone (folderTakenText).
+    void folderTaken();
 
 private:
     enum class Answer { None, Greeted, Taken };
+    struct Endpoint
+    {
+        QString name;
+        bool abstract = false;
+        bool operator==(const Endpoint &) const = default;
+    };
 
+    [[nodiscard]] static QString notTakenText(const QString &folder);
     void listen();
-    [[nodiscard]] QStringList reachablePaths() const;
-    [[nodiscard]] static Answer ask(const QString &path, const StartRequest &request,
+    void watchFolder();
+    void keepFolder();
+    [[nodiscard]] QList<Endpoint> reachable() const;
+    [[nodiscard]] static Answer ask(const Endpoint &endpoint, const StartRequest &request,
                                     const QDeadlineTimer &deadline);
     void acceptPending();
     void serve(QLocalSocket *peer);
@@ -80,10 +107,13 @@ private:
 
     QString _folder;
     QString _socketPath;
+    QString _abstractName;
     QString _refusal;
+    QByteArray _note;
     InstanceLock _lock;
     // Declared after the lock: the socket goes before the lock is let go.
     QLocalServer _server;
+    QFileSystemWatcher _watcher;
 };
 
 } // namespace tarnel::launcher

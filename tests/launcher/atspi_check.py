@@ -4,9 +4,11 @@ Runs inside tests/launcher/atspi_check (a private session bus, a virtual display
     atspi_check.py PROGRAM OUTPUT_DIR QR_PNG
 Every step waits for what the bus shows, with a deadline; a step that fails prints the bus.
 """
+import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -98,8 +100,8 @@ class Program:
 
     # The bus
 
-    def application(self):
-        """The program on the bus. The desktop's list follows the bus's events, which only a
+    def application(self, pid=None):
+        """The program (or the process pid) on the bus. The desktop's list follows the bus's events, which only a
         turn of the main loop takes in: an application that came later shows after that. One
         that ended may linger on the list a while and fail every question asked of it."""
         context = GLib.MainContext.default()
@@ -107,7 +109,7 @@ class Program:
             context.iteration(False)
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.get_process_id() == self.process.pid:
+                if app is not None and app.get_process_id() == (pid or self.process.pid):
                     return app
             except GLib.GError:
                 continue
@@ -429,11 +431,87 @@ def name_options_fields(program):
              lambda: program.find("password text", "Enctypt password"))
 
 
+def refused_start_shows_a_dialog(program):
+    print("step: a refused start with no terminal says why in a small dialog", flush=True)
+    os.kill(program.process.pid, signal.SIGSTOP)
+    try:
+        # As from a desktop's menu: stderr goes to a file, not a terminal.
+        second = program.start("refused", [program.process.args[0]])
+        sentence = ("Tarnel Auth is already running on {}, but does not answer; not starting a "
+                    "second copy.").format(os.path.realpath(os.path.dirname(program.documents)))
+
+        def said():
+            app = program.application(second.pid)
+            if app is None:
+                return None
+            return [n for n in walk(app) if showing(n) and sentence in (n.name, n.description)]
+        wait_for("the refused start's dialog reads the sentence on the bus", said)
+        window = wait_for("the dialog is a window of the display", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(second.pid)], capture_output=True,
+            text=True).stdout.split())[0]
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                  capture_output=True, text=True, check=True).stdout
+        size = dict(line.split("=") for line in geometry.split())
+        if int(size["WIDTH"]) > 700 or int(size["HEIGHT"]) > 400:
+            raise StepFailed("the dialog is {}x{}, not small".format(size["WIDTH"], size["HEIGHT"]))
+        program.picture("refused-start")
+        ok = wait_for("the dialog's \"OK\" button", lambda: [
+            n for n in walk(program.application(second.pid)) if showing(n)
+            and n.getRoleName() == "push button" and n.name == "OK"])[0]
+        ok.queryAction().doAction(0)
+        wait_for("the refused start ends once the dialog is closed", lambda: second.poll() is not None)
+        if second.returncode != 1:
+            raise StepFailed("the refused start ended with {}, not 1".format(second.returncode))
+        with open(os.path.join(program.out, "refused.log")) as log:
+            if log.read().strip() != sentence:
+                raise StepFailed("the refused start's stderr is not the one sentence")
+    finally:
+        os.kill(program.process.pid, signal.SIGCONT)
+
+
+def sigterm_ends_as_quit(program):
+    print("step: SIGTERM while a code is on the clipboard ends the program as Quit does", flush=True)
+    back = program.find("push button", "Back")
+    if back:
+        program.press(back[0])
+    wait_for("the home screen shows its cards", program.cards)
+    program.activate()
+    target = None
+    for _ in range(16):
+        program.key("Tab")
+        try:
+            target = wait_for("a card has the keyboard",
+                              lambda: next((c for c in program.cards() if focused(c)), None), deadline=2)
+            break
+        except StepFailed:
+            continue
+    if target is None:
+        raise StepFailed("no card has the keyboard after 16 presses of Tab")
+    issuer = CARD_NAME.match(target.name)["issuer"]
+    secret = next(s for i, _, s in ACCOUNTS + [SCANNED] if i == issuer)
+    program.key("Return")
+    wait_for("the clipboard holds a code of " + issuer,
+             lambda: (clipboard() or "").strip() in totp_codes(secret))
+    program.process.send_signal(signal.SIGTERM)
+    wait_for("the program ends", lambda: program.process.poll() is not None)
+    if program.process.returncode != 0:
+        raise StepFailed("SIGTERM ended the program with {}, not as Quit".format(program.process.returncode))
+    if (clipboard() or "").strip():
+        raise StepFailed("the clipboard still holds something")
+    # Named from the canonical data folder; other programs' sockets may be listed too.
+    folder = os.path.realpath(os.path.dirname(program.documents))
+    name = "tarnel-auth-" + hashlib.sha256(folder.encode()).hexdigest()[:16]
+    listening = subprocess.run(["ss", "-xl"], capture_output=True, text=True, check=True).stdout
+    if name in listening or os.path.exists(os.path.join(program.env["XDG_RUNTIME_DIR"], name)):
+        raise StepFailed("the socket " + name + " is left behind")
+
+
 # Each group needs the ones before it marked "needed" to have passed; the others go on after a
 # failure, so one run tells every fault.
 GROUPS = [(register, True), (unreadable_account_file, False), (add_accounts, True),
           (use_cards, False), (scan_qr_on_screen, False), (paste_names, False),
-          (name_options_fields, False)]
+          (name_options_fields, False), (refused_start_shows_a_dialog, False),
+          (sigterm_ends_as_quit, False)]
 
 
 def report(program, failure):

@@ -4,7 +4,9 @@
 // over the request if another runs, and prints the outcome. One that runs prints "import HASH"
 // or "link HASH" for every file or link handed over (the SHA-256 of its UTF-8, so that no secret
 // is printed), "forward" for every request to come forward (a hand-over's too), and ends when
-// stdin closes.
+// stdin closes or a signal asks it to, as Quit, printing "ended"; or, when another took the folder
+// while its lock file was gone, at once after "folder taken".
+#include "quit_on_signal.h"
 #include "single_instance.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QSocketNotifier>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -43,9 +46,11 @@ std::string hashOf(const QString &value)
 
 int main(int argc, char **argv)
 {
+    using tarnel::launcher::QuitOnSignal;
     using tarnel::launcher::SingleInstance;
     using tarnel::launcher::StartRequest;
     QCoreApplication application(argc, argv);
+    const QuitOnSignal signalQuit;
     StartRequest request;
     if (argc == 4 && std::string_view(argv[2]) == "import")
         request = {StartRequest::Kind::Import, QString::fromUtf8(argv[3])};
@@ -80,11 +85,17 @@ int main(int argc, char **argv)
                          say(line.c_str());
                      });
     QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("forward"); });
+    QObject::connect(&instance, &SingleInstance::folderTaken, [] {
+        say("folder taken");
+        std::_Exit(1);
+    });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         std::array<char, 64> buffer{};
         if (::read(STDIN_FILENO, buffer.data(), buffer.size()) <= 0)
             QCoreApplication::quit();
     });
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    say("ended");
+    return status;
 }

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,19 +32,28 @@ using Outcome = SingleInstance::Outcome;
 constexpr int kPatienceMs = 30000;
 
 // A socket at path that is not ours: with listening, a live foreign program that never answers;
-// without, a file left by a program that ended. Closed (not removed) when this ends.
+// without, a file left by a program that ended. Closed (not removed) when this ends. With
+// abstract, the name is in Linux's abstract namespace, and listening.
 class Squatter
 {
 public:
-    Squatter(const QString &path, bool listening) : _fd(::socket(AF_UNIX, SOCK_STREAM, 0))
+    Squatter(const QString &path, bool listening, bool abstract = false)
+        : _fd(::socket(AF_UNIX, SOCK_STREAM, 0))
     {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const QByteArray bytes = QFile::encodeName(path);
-        if (_fd < 0 || static_cast<std::size_t>(bytes.size()) >= sizeof(address.sun_path))
+        const std::size_t skip = abstract ? 1 : 0;
+        if (_fd < 0 || skip + static_cast<std::size_t>(bytes.size()) >= sizeof(address.sun_path))
             return;
-        std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        _bound = ::bind(_fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0 &&
+        std::memcpy(address.sun_path + skip, bytes.constData(),
+                    static_cast<std::size_t>(bytes.size()));
+        const auto size =
+            static_cast<socklen_t>(abstract ? offsetof(sockaddr_un, sun_path) + skip +
+                                                  static_cast<std::size_t>(bytes.size())
+                                            : sizeof(address));
+        listening = listening || abstract;
+        _bound = ::bind(_fd, reinterpret_cast<const sockaddr *>(&address), size) == 0 &&
                  (!listening || ::listen(_fd, 8) == 0);
         if (!listening) {
             ::close(_fd);
@@ -113,6 +124,14 @@ public:
     {
         _process.closeWriteChannel();
         return _process.waitForFinished(kPatienceMs);
+    }
+
+    // How it ended: its status, or -1 when it did not end by itself.
+    [[nodiscard]] int status()
+    {
+        if (!_process.waitForFinished(kPatienceMs) || _process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return _process.exitCode();
     }
 
     // The next line it prints. Runs this process's event loop meanwhile, so that a guard held
@@ -206,7 +225,13 @@ std::string handedOver(const char *kind, const QString &value)
 class Peer
 {
 public:
-    explicit Peer(const QString &path) { _socket.connectToServer(path); }
+    // The running program's socket: by default its name in the abstract namespace.
+    explicit Peer(const QString &name, bool abstract = true)
+    {
+        if (abstract)
+            _socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        _socket.connectToServer(name);
+    }
 
     // Connected and greeted as every start of ours is.
     [[nodiscard]] bool greeted()
@@ -294,7 +319,7 @@ TEST_F(SingleInstanceTest, PeersThatSayTooMuchOrNothingAreDropped)
     Start first(_data, _run);
     first.go();
     ASSERT_EQ(first.line(), "running");
-    const QString path = SingleInstance::socketPathFor(_data, _run);
+    const QString path = SingleInstance::abstractNameFor(_data);
     const QByteArray valid =
         StartRequest{StartRequest::Kind::Link, QStringLiteral("otpauth://x")}.line();
 
@@ -353,7 +378,7 @@ TEST_F(SingleInstanceTest, StartsThatOnlyAskToComeForward)
     Start first(_data, _run);
     first.go();
     ASSERT_EQ(first.line(), "running");
-    const QString path = SingleInstance::socketPathFor(_data, _run);
+    const QString path = SingleInstance::abstractNameFor(_data);
     // As every start did before files and links: greeted, then gone without a word.
     {
         Peer older(path);
@@ -384,7 +409,7 @@ TEST_F(SingleInstanceTest, OnlyThisUsersStartsAreHeard)
     ASSERT_EQ(first.line(), "running");
 
     // Root, here, is another user: not even greeted.
-    Peer stranger(SingleInstance::socketPathFor(_data, _run));
+    Peer stranger(SingleInstance::abstractNameFor(_data));
     EXPECT_FALSE(stranger.greeted());
     EXPECT_TRUE(stranger.closedByTheProgram());
     SingleInstance start(_data, _run);
@@ -431,26 +456,168 @@ TEST_F(SingleInstanceTest, SquattedSocketDoesNotStopAStartWhoseLockIsFree)
         const char *name;
         bool listening;
         bool hasRuntime;
+        bool abstractTaken; // a listener not ours holds the abstract name too: the file is used
     };
     const Case cases[] = {
-        {"socket left by an ended program", false, true},
-        {"foreign listener in the runtime folder", true, true},
-        {"foreign listener in the data folder", true, false},
+        {"socket left by an ended program", false, true, false},
+        {"foreign listener in the runtime folder", true, true, false},
+        {"foreign listener in the data folder", true, false, false},
+        {"abstract name taken, socket left in the runtime folder", false, true, true},
+        {"abstract name taken, foreign listener in the runtime folder", true, true, true},
+        {"abstract name taken, foreign listener in the data folder", true, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString runtime = c.hasRuntime ? _run : QString();
+        // Left by the row before when the holder did not need the file.
+        QFile::remove(SingleInstance::socketPathFor(_data, runtime));
         const Squatter squatter(SingleInstance::socketPathFor(_data, runtime), c.listening);
         ASSERT_TRUE(squatter.bound());
+        std::optional<Squatter> abstract;
+        if (c.abstractTaken) {
+            abstract.emplace(SingleInstance::abstractNameFor(_data), true, true);
+            ASSERT_TRUE(abstract->bound());
+        }
 
         Start first(_data, runtime);
         first.go();
         ASSERT_EQ(first.line(), "running");
-        // The holder took the name back, so it can still be brought forward.
+        // The holder took the name back, or another, so it can still be brought forward.
         SingleInstance later(_data, runtime);
         EXPECT_EQ(later.claim(), Outcome::BroughtForward);
         EXPECT_EQ(first.line(), "forward");
         EXPECT_TRUE(first.end());
+    }
+}
+
+TEST_F(SingleInstanceTest, LongDataPathWithoutRuntimeFolder)
+{
+    // Far beyond the 108 bytes of a socket's path.
+    QString folder = _data;
+    while (folder.size() < 150)
+        folder += QStringLiteral("/a-folder-with-a-long-name");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Start first(folder, QString());
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    SingleInstance later(folder, QString());
+    EXPECT_EQ(later.claim(), Outcome::BroughtForward) << later.refusal().toStdString();
+    EXPECT_EQ(first.line(), "forward");
+    EXPECT_TRUE(first.end());
+}
+
+// Waits until the running program has locked the file at path again and noted its socket there;
+// false when it never does. Never creates the file: that would be a lock of another program.
+bool lockedAgain(const QString &path)
+{
+    const QDeadlineTimer deadline(kPatienceMs);
+    while (QFileInfo(path).size() == 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    InstanceLock other(path);
+    return other.tryLock() == InstanceLock::State::Busy;
+}
+
+TEST_F(SingleInstanceTest, LockFileOrFolderRemovedUnderTheRunningOne)
+{
+    enum class Removal { LockFile, Folder, FolderMoved };
+    const struct
+    {
+        const char *name;
+        Removal removal;
+    } cases[] = {
+        {"lock file removed", Removal::LockFile},
+        {"folder removed, then made again", Removal::Folder},
+        {"folder moved away, then made again", Removal::FolderMoved},
+    };
+    const QString moved = _root.filePath(QStringLiteral("moved"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start first(_data, _run);
+        first.go();
+        ASSERT_EQ(first.line(), "running");
+        // Stopped meanwhile, so that it cannot put anything back before the folder is empty.
+        first.send(SIGSTOP);
+        switch (c.removal) {
+        case Removal::LockFile:
+            ASSERT_TRUE(QFile::remove(lockPath()));
+            break;
+        case Removal::Folder:
+            ASSERT_TRUE(QDir(_data).removeRecursively());
+            break;
+        case Removal::FolderMoved:
+            ASSERT_TRUE(QDir().rename(_data, moved));
+            break;
+        }
+        first.send(SIGCONT);
+        if (c.removal != Removal::LockFile) {
+            // No folder, so no lock to take: the start reaches the running one all the same.
+            SingleInstance start(_data, QString());
+            EXPECT_EQ(start.claim(), Outcome::BroughtForward) << start.refusal().toStdString();
+            EXPECT_EQ(first.line(), "forward");
+            ASSERT_TRUE(QDir().mkdir(_data));
+        }
+        EXPECT_TRUE(lockedAgain(lockPath()));
+        SingleInstance start(_link, _run);
+        EXPECT_EQ(start.claim(), Outcome::BroughtForward) << start.refusal().toStdString();
+        EXPECT_EQ(first.line(), "forward");
+        EXPECT_TRUE(first.end());
+        if (c.removal == Removal::FolderMoved) {
+            ASSERT_TRUE(QDir(moved).removeRecursively());
+        }
+    }
+}
+
+TEST_F(SingleInstanceTest, FolderTakenWhileItsLockFileWasGoneEndsTheOldOne)
+{
+    Start first(_data, _run);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    first.send(SIGSTOP);
+    ASSERT_TRUE(QFile::remove(lockPath()));
+    // Took the new file before the old holder could.
+    InstanceLock other(lockPath());
+    ASSERT_EQ(other.tryLock(), InstanceLock::State::Held);
+    first.send(SIGCONT);
+    EXPECT_EQ(first.line(), "folder taken");
+    EXPECT_EQ(first.status(), 1);
+}
+
+TEST_F(SingleInstanceTest, SignalsEndItAsQuitDoes)
+{
+    const struct
+    {
+        const char *name;
+        int number;
+        bool abstractTaken; // so that the socket is a file, which must go
+    } cases[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGTERM, socket in a file", SIGTERM, true},
+    };
+    const QString socketFile = SingleInstance::socketPathFor(_data, _run);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Squatter> abstract;
+        if (c.abstractTaken) {
+            abstract.emplace(SingleInstance::abstractNameFor(_data), true, true);
+            ASSERT_TRUE(abstract->bound());
+        }
+        {
+            Start first(_data, _run);
+            first.go();
+            ASSERT_EQ(first.line(), "running");
+            EXPECT_EQ(QFileInfo::exists(socketFile), c.abstractTaken);
+            first.send(c.number);
+            EXPECT_EQ(first.line(), "ended");
+            EXPECT_EQ(first.status(), 0);
+        }
+        EXPECT_FALSE(QFileInfo::exists(socketFile));
+        InstanceLock next(lockPath());
+        EXPECT_EQ(next.tryLock(), InstanceLock::State::Held);
     }
 }
 
@@ -548,6 +715,14 @@ TEST(SingleInstanceSocket, NamedFromTheDataDirectory)
     EXPECT_NE(SingleInstance::socketPathFor(QStringLiteral("/tmp/other"), run), path);
     EXPECT_TRUE(
         SingleInstance::socketPathFor(data, QString()).startsWith(data + QStringLiteral("/")));
+
+    // The abstract name: one per folder, however long its path.
+    const QString name = SingleInstance::abstractNameFor(data);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("tarnel-auth-"))) << name.toStdString();
+    EXPECT_EQ(SingleInstance::abstractNameFor(data + QStringLiteral("/")), name);
+    EXPECT_NE(SingleInstance::abstractNameFor(QStringLiteral("/tmp/other")), name);
+    const QString deep = data + QString(200, u'x');
+    EXPECT_LT(SingleInstance::abstractNameFor(deep).size(), 40);
 }
 
 TEST(SingleInstanceSocket, RuntimeDirectoryOnlyWhenPrivate)
