@@ -61,7 +61,7 @@ def focused(node):
 
 
 class Program:
-    def __init__(self, path, out):
+    def __init__(self, path, out, unreadable_entry=False):
         self.out = out
         self.work = tempfile.mkdtemp()
         env = dict(os.environ)
@@ -78,7 +78,8 @@ class Program:
         self.documents = os.path.join(self.work, "data", "tarnel-auth", "tarnel_auth")
         # An entry of the account folder that holds no account file the program can read.
         self.unreadable = os.path.join(self.documents, "aaaaaaaaa")
-        os.makedirs(self.unreadable, mode=0o700)
+        if unreadable_entry:
+            os.makedirs(self.unreadable, mode=0o700)
         self.processes = []
         # Keyboard focus follows the active window only under a window manager.
         self.start("openbox", ["openbox", "--sm-disable"])
@@ -232,6 +233,8 @@ def unreadable_account_file(program):
     wait_for("the alert names the file",
              lambda: program.find("alert", "An account file cannot be read, so its account is not "
                                   "listed: " + program.unreadable))
+    # Later groups save and export, which the entry would refuse.
+    os.rmdir(program.unreadable)
 
 
 def add_accounts(program):
@@ -530,7 +533,7 @@ def report(program, failure):
 def main():
     path, out, qr_png = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(out, exist_ok=True)
-    program = Program(path, out)
+    program = Program(path, out, unreadable_entry=True)
     program.qr_png = qr_png
     failed = []
     try:
