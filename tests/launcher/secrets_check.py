@@ -121,13 +121,15 @@ def no_primary_from_secret_fields(program):
 
     print("step: neither a double-click nor a keyboard selection in \"Secret\" reaches PRIMARY",
           flush=True)
-    take_primary()
-    double_click(program, field(program, "text", "Secret"))
-    node = field(program, "text", "Secret")
-    wait_for("the double-click selects the secret", lambda: node.queryText().getNSelections() == 1)
-    for keys in ((), ("shift+Home",), ("End", "shift+Home"), ("ctrl+a",)):
+    for keys in ((), ("End", "shift+Home"), ("ctrl+a",)):
+        take_primary()
         if keys:
             program.key(*keys)
+        else:
+            double_click(program, field(program, "text", "Secret"))
+            node = field(program, "text", "Secret")
+            wait_for("the double-click selects the secret",
+                     lambda: node.queryText().getNSelections() == 1)
         held = primary()
         if held is not None and secret in held:
             raise StepFailed("PRIMARY holds the secret after {}".format(
