@@ -271,7 +271,7 @@ Item {
         // Only an account that reached the disk closes the dialog.
         onAddPressed: {
             if (root.onPressedAdd())
-                addDialog.close()
+                addDialog.closeAdded()
         }
     }
 
