@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "document_store.h"
 #include "secret_rule.h"
+#include "wipe.h"
 
 #include <algorithm>
 
@@ -45,12 +46,15 @@ std::unique_ptr<DocumentWatch> AccountService::follow()
 AddOutcome AccountService::add(const QString &secret, const QString &issuer, const QString &account)
 {
     // A secret that would give no working code is never stored.
-    const std::optional<QString> cleaned = cleanSecret(secret);
+    std::optional<QString> cleaned = cleanSecret(secret);
     if (!cleaned)
         return AddOutcome::InvalidSecret;
-    const AccountRecord record =
-        AccountRecord::create(_store.getNewID(), *cleaned, issuer, account, _clock.nowMicros());
-    return _store.save(record) ? AddOutcome::Added : AddOutcome::WriteFailed;
+    // The record reaches the list by reading its document back: this copy goes now.
+    AccountRecord record = AccountRecord::create(_store.getNewID(), std::move(cleaned), issuer,
+                                                 account, _clock.nowMicros());
+    const bool saved = _store.save(record);
+    wipe(*record.secret);
+    return saved ? AddOutcome::Added : AddOutcome::WriteFailed;
 }
 
 AddOutcome AccountService::addAll(const std::vector<OtpAccount> &accounts)
