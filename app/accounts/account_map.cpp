@@ -1,8 +1,30 @@
 #include "account_map.h"
 
+#include "wipe.h"
+
 #include <algorithm>
 
 namespace tarnel {
+
+namespace {
+
+// A listed record: whoever lets it go last (the map at a lock, or a view still showing it)
+// wipes its secret, so a locked program does not keep it in freed memory.
+struct HeldRecord : AccountRecord
+{
+    explicit HeldRecord(AccountRecord &&record) : AccountRecord(std::move(record)) {}
+    ~HeldRecord()
+    {
+        if (secret)
+            wipe(*secret);
+    }
+    HeldRecord(const HeldRecord &) = delete;
+    HeldRecord(HeldRecord &&) = delete;
+    HeldRecord &operator=(const HeldRecord &) = delete;
+    HeldRecord &operator=(HeldRecord &&) = delete;
+};
+
+} // namespace
 
 bool AccountMap::insert(AccountRecord record)
 {
@@ -10,7 +32,7 @@ bool AccountMap::insert(AccountRecord record)
         return false;
     const auto index = static_cast<qsizetype>(_records.size());
     emit aboutToInsert(index);
-    auto shared = std::make_shared<AccountRecord>(std::move(record));
+    Record shared = std::make_shared<HeldRecord>(std::move(record));
     _index.insert(*shared->id, shared);
     _records.push_back(std::move(shared));
     emit inserted(index);

@@ -1,5 +1,7 @@
 #include "account_record.h"
 
+#include "wipe.h"
+
 namespace tarnel {
 
 namespace {
@@ -8,7 +10,12 @@ nlohmann::ordered_json textOrNull(const std::optional<QString> &value)
 {
     if (!value)
         return nullptr;
-    return value->toStdString();
+    // One copy, which the JSON takes over; the conversion's own is wiped.
+    QByteArray utf8 = value->toUtf8();
+    std::string text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    wipe(utf8);
+    nlohmann::ordered_json json = std::move(text);
+    return json;
 }
 
 // Another device writes null for a part it has no text for; such a record still comes in.

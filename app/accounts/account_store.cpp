@@ -5,6 +5,7 @@
 #include "document_store.h"
 #include "envelope.h"
 #include "random_source.h"
+#include "wipe.h"
 
 namespace tarnel {
 
@@ -21,6 +22,22 @@ QString base35(qint64 value)
         value /= 35;
     } while (value > 0);
     return text;
+}
+
+// The record's JSON text, written into one buffer large enough from the start: a growing one would
+// leave copies of the secret behind in the memory it gives up.
+std::string dumpedInPlace(const AccountRecord &record, nlohmann::ordered_json &json)
+{
+    qsizetype units = 0;
+    for (const auto *text : {&record.id, &record.secret, &record.issuer, &record.account})
+        units += text->has_value() ? (*text)->size() : 0;
+    // A UTF-16 unit is at most three UTF-8 bytes; a control character is written as six.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(units) * 6 + 256);
+    nlohmann::detail::serializer<nlohmann::ordered_json> serializer(
+        nlohmann::detail::output_adapter<char>(out), ' ');
+    serializer.dump(json, false, false, 0);
+    return out;
 }
 
 } // namespace
@@ -49,8 +66,13 @@ AccountStore::document(const AccountRecord &record)
     const QString fileId = record.id ? *record.id : getNewID();
     if (!DocumentStore::isValidId(fileId))
         return std::nullopt;
-    const QString plain = QString::fromStdString(record.toJson().dump());
+    nlohmann::ordered_json json = record.toJson();
+    std::string dumped = dumpedInPlace(record, json);
+    wipeStrings(json);
+    QString plain = QString::fromUtf8(dumped.data(), static_cast<qsizetype>(dumped.size()));
+    wipe(dumped);
     const AccountDocument stored{.id = record.id, .data = _crypto.encrypt(plain, QString())};
+    wipe(plain);
     return std::pair{fileId, stored.toJson()};
 }
 
@@ -70,11 +92,19 @@ std::optional<AccountRecord> AccountStore::readBack(const nlohmann::ordered_json
     const auto stored = AccountDocument::fromMap(document);
     if (!stored || !stored->data)
         return std::nullopt;
-    const std::string plain = _crypto.decrypt(*stored->data, QString()).toStdString();
-    const auto json = nlohmann::ordered_json::parse(plain, nullptr, false);
+    // Each step's copy of the plain text is wiped once the next step has what it needs.
+    QString text = _crypto.decrypt(*stored->data, QString());
+    QByteArray plain = text.toUtf8();
+    wipe(text);
+    auto json = nlohmann::ordered_json::parse(plain.cbegin(), plain.cend(), nullptr, false);
+    wipe(plain);
     auto record = AccountRecord::fromJson(json, _clock.nowMicros());
-    if (!record || !record->id || !DocumentStore::isValidId(*record->id))
+    wipeStrings(json);
+    if (!record || !record->id || !DocumentStore::isValidId(*record->id)) {
+        if (record && record->secret)
+            wipe(*record->secret);
         return std::nullopt;
+    }
     return record;
 }
 

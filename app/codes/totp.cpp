@@ -104,10 +104,15 @@ struct CodeSource::Pads
 
 CodeSource::CodeSource(const QString &secret)
 {
-    if (auto key = base32::decode(secret.toUpper())) {
+    QString upper = secret.toUpper();
+    if (auto key = base32::decode(upper)) {
         setKey(*key);
         OPENSSL_cleanse(key->data(), static_cast<std::size_t>(key->size()));
     }
+    // A secret typed in lower case has a copy of its own here; one already in upper case is
+    // shared with its holder, who wipes it.
+    if (!upper.isSharedWith(secret))
+        OPENSSL_cleanse(upper.data(), static_cast<std::size_t>(upper.size()) * sizeof(QChar));
 }
 
 CodeSource::~CodeSource() = default;

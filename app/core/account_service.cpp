@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "document_store.h"
 #include "secret_rule.h"
+#include "wipe.h"
 
 #include <algorithm>
 
@@ -26,10 +27,10 @@ std::optional<OtpAccount> exported(const AccountRecord &record)
 }
 
 // Names enter on one line by every path, typed or imported; nothing else of them changes.
-AccountRecord newRecord(AccountStore &store, const QString &secret, const QString &issuer,
+AccountRecord newRecord(AccountStore &store, std::optional<QString> secret, const QString &issuer,
                         const QString &account, qint64 nowMicros)
 {
-    return AccountRecord::create(store.getNewID(), secret, oneLineName(issuer),
+    return AccountRecord::create(store.getNewID(), std::move(secret), oneLineName(issuer),
                                  oneLineName(account), nowMicros);
 }
 
@@ -54,11 +55,15 @@ std::unique_ptr<DocumentWatch> AccountService::follow()
 AddOutcome AccountService::add(const QString &secret, const QString &issuer, const QString &account)
 {
     // A secret that would give no working code is never stored.
-    const std::optional<QString> cleaned = cleanSecret(secret);
+    std::optional<QString> cleaned = cleanSecret(secret);
     if (!cleaned)
         return AddOutcome::InvalidSecret;
-    const AccountRecord record = newRecord(_store, *cleaned, issuer, account, _clock.nowMicros());
-    return _store.save(record) ? AddOutcome::Added : AddOutcome::WriteFailed;
+    // The record reaches the list by reading its document back: this copy goes now.
+    AccountRecord record =
+        newRecord(_store, std::move(cleaned), issuer, account, _clock.nowMicros());
+    const bool saved = _store.save(record);
+    wipe(*record.secret);
+    return saved ? AddOutcome::Added : AddOutcome::WriteFailed;
 }
 
 AddOutcome AccountService::addAll(const std::vector<OtpAccount> &accounts)

@@ -4,8 +4,10 @@
 #include "base64.h"
 #include "clock.h"
 #include "pin_holder.h"
+#include "wipe.h"
 
 #include <QDateTime>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -32,10 +34,15 @@ private:
     QByteArray _bytes;
 };
 
-QByteArray pad(QByteArray data)
+// The UTF-8 bytes with their padding, made in one buffer: growing one would leave the plain text
+// behind in the memory it gives up.
+QByteArray padded(const QString &plain)
 {
-    const auto n = static_cast<char>(kBlock - data.size() % kBlock);
-    data.append(n, n);
+    QByteArray utf8 = plain.toUtf8();
+    const auto n = kBlock - utf8.size() % kBlock;
+    QByteArray data(utf8.size() + n, static_cast<char>(n));
+    std::memcpy(data.data(), utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    wipe(utf8);
     return data;
 }
 
@@ -81,7 +88,10 @@ const QString &Envelope::resolve(const QString &password) const
 QString Envelope::encrypt(const QString &plain, const QString &password) const
 {
     const Key key(resolve(password));
-    return base64::encode(aes_ctr::apply(key.bytes(), pad(plain.toUtf8())));
+    QByteArray data = padded(plain);
+    QString envelope = base64::encode(aes_ctr::apply(key.bytes(), data));
+    wipe(data);
+    return envelope;
 }
 
 std::optional<QString> Envelope::open(const QString &envelope, const QString &password) const

@@ -28,4 +28,13 @@ void wipe(QByteArray &bytes)
     wipeText(bytes);
 }
 
+void wipe(std::string &text)
+{
+    // The whole buffer: a shorter text may have left a longer one's tail behind its end. Growing
+    // to the capacity moves nothing.
+    text.resize(text.capacity());
+    OPENSSL_cleanse(text.data(), text.size());
+    text.clear();
+}
+
 } // namespace tarnel

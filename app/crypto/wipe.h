@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 namespace tarnel {
 
@@ -10,5 +11,19 @@ namespace tarnel {
 // its last holder wipes it. The text is empty afterwards.
 void wipe(QString &text);
 void wipe(QByteArray &bytes);
+void wipe(std::string &text);
+
+// The same for every string inside a JSON value (nlohmann's), keys excepted.
+template <typename Json> void wipeStrings(Json &value)
+{
+    if (auto *const text = value.template get_ptr<typename Json::string_t *>()) {
+        wipe(*text);
+        return;
+    }
+    if (value.is_array() || value.is_object()) {
+        for (auto &member : value)
+            wipeStrings(member);
+    }
+}
 
 } // namespace tarnel

@@ -3,6 +3,7 @@
 #include "account_name.h"
 #include "secret_rule.h"
 #include "theme.h"
+#include "wipe.h"
 
 namespace tarnel {
 
@@ -25,8 +26,13 @@ QString ControlRulesQml::fieldError(const QString &text)
 QString ControlRulesQml::secretError(const QString &text)
 {
     QString error = tarnel::fieldError(text);
-    if (error.isEmpty() && !cleanSecret(text))
-        error = tr("Invalid secret key");
+    if (error.isEmpty()) {
+        std::optional<QString> cleaned = cleanSecret(text);
+        if (cleaned)
+            wipe(*cleaned);
+        else
+            error = tr("Invalid secret key");
+    }
     return error;
 }
 

@@ -369,7 +369,7 @@ TestCase {
         tryCompare(page.addDialog, "opened", true)
         for (const name of ["secretInput", "sourceInput", "accountInput"])
             compare(field(name).errorText, "", name)
-        compare(field("secretInput").controller.text, "JBSWY3DPEHPK3PX1") // the texts stay
+        compare(field("secretInput").controller.text, "") // closed without adding: emptied
         for (const [name, text] of [["secretInput", "jbsw y3dp ehpk 3pxp"], ["sourceInput", "GitHub"],
                                     ["accountInput", "me"]])
             field(name).controller.text = text
@@ -380,6 +380,53 @@ TestCase {
                 UI.getCode("JBSWY3DPEHPK3PXP"))
         verify(!page.home.add("JBSWY3DPEHPK3P", "Short", "me"))
         compare(page.home.model.rowCount(), 1)
+    }
+
+    // However it was filled and however it closes, a dialog closed without adding keeps nothing;
+    // after "Add" the next opening shows the texts added.
+    function test_closingEmptiesTheFieldsUnlessAdded_data() {
+        return [
+            { tag: "typed, Close", filled: false, close: "button", kept: false },
+            { tag: "typed, Escape", filled: false, close: "escape", kept: false },
+            { tag: "typed, click outside", filled: false, close: "outside", kept: false },
+            { tag: "from a link, Close", filled: true, close: "button", kept: false },
+            { tag: "from a link, click outside", filled: true, close: "outside", kept: false },
+            { tag: "typed, Add", filled: false, close: "add", kept: true },
+            { tag: "from a link, Add", filled: true, close: "add", kept: true },
+        ]
+    }
+
+    function test_closingEmptiesTheFieldsUnlessAdded(data) {
+        const field = name => findChild(page.addDialog.contentItem, name)
+        const texts = [["secretInput", "JBSWY3DPEHPK3PXP"], ["sourceInput", "GitHub"],
+                       ["accountInput", "me"]]
+        if (data.filled) {
+            page.addDialog.openFilled("JBSWY3DPEHPK3PXP", "GitHub", "me")
+        } else {
+            page.addDialog.open()
+            for (const [name, text] of texts)
+                field(name).controller.text = text
+        }
+        tryCompare(page.addDialog, "opened", true)
+        if (data.close === "button")
+            mouseClick(findChild(page.addDialog.footer, "closeButton"))
+        else if (data.close === "escape")
+            keyClick(Qt.Key_Escape)
+        else if (data.close === "outside")
+            mouseClick(page, 4, 4)
+        else
+            mouseClick(findChild(page.addDialog.footer, "addButton"))
+        tryCompare(page.addDialog, "visible", false)
+        compare(TestHost.accountFiles().length, data.kept ? 1 : 0)
+
+        page.addDialog.open()
+        tryCompare(page.addDialog, "opened", true)
+        for (const [name, text] of texts) {
+            compare(field(name).controller.text, data.kept ? text : "", name)
+            compare(field(name).field.text, data.kept ? text : "", name + " shows")
+        }
+        compare(page.addDialog.sourceIcon.text, UI.selectIcons("").text)
+        page.addDialog.close()
     }
 
     function test_addKeepsTheDialogOpenWhenTheWriteFails() {

@@ -114,6 +114,12 @@ Item {
         }
     }
 
+    // What is typed here is not for other programs of the display.
+    SecretSelection {
+        field: field
+        enabled: root.secretField || root.passwordHide
+    }
+
     Text {
         id: iconGlyph
         textFormat: Text.PlainText

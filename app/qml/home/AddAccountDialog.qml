@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import App
 
-// Adds an account by hand. The texts belong to the home screen, so they outlive each opening.
+// Adds an account by hand. The texts belong to the home screen: after "Add" the next opening shows
+// them again; any other way of closing empties them, so a secret read from a link or typed and
+// given up does not wait in the fields.
 Dialog {
     id: root
 
@@ -38,6 +40,24 @@ Dialog {
         root.fill(secret, issuer, account)
         root.filled = true
         root.open()
+    }
+
+    // Set by the page when the account it added is on disk, just before it closes the dialog.
+    property bool added: false
+
+    function closeAdded() {
+        root.added = true
+        root.close()
+    }
+
+    function empty() {
+        root.fill("", "", "")
+    }
+
+    onClosed: {
+        if (!root.added)
+            root.empty()
+        root.added = false
     }
 
     function fill(secret: string, issuer: string, account: string) {

@@ -136,6 +136,15 @@ Item {
                 passwordDialog.close()
         }
     }
+    // Locked: the root replaces this page; nothing typed here waits for that.
+    Connections {
+        target: Session
+        function onLocked() {
+            addDialog.close()
+            addDialog.empty()
+            searchController.text = ""
+        }
+    }
     TextController {
         id: searchController
     }
@@ -297,7 +306,7 @@ Item {
         // Only an account that reached the disk closes the dialog.
         onAddPressed: {
             if (root.onPressedAdd())
-                addDialog.close()
+                addDialog.closeAdded()
         }
     }
 
