@@ -18,13 +18,18 @@ const dir = process.argv[2];
 // of the other are checked here, then passed on under s3rver's.
 const accounts = { S3RVER: 'S3RVER', TARNELJOURNEY: 'journey-s3-secret-Qm5v8cE2' };
 const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'journey', 'options',
-  'regional', 'no-location', 'object-key', 'typed-port', 'plain-http', 'location-named', 'wayout'];
+  'regional', 'no-location', 'object-key', 'typed-port', 'plain-http', 'location-named', 'wayout', 'kept'];
 
 // region: the bucket's region, enforced on every request's credential scope as AWS does, with
 //   AWS's AuthorizationHeaderMalformed answer naming it; the location request names it too.
 // location: how the location request is answered instead ([status, code]), in any scope.
 // locationAnyScope: the location request is accepted in any region's scope (AWS's global host).
 // plain: HTTP without TLS.
+// copy: how a CopyObject is answered instead ([status, code]); a 200 carries the error document
+//   in its body, as AWS answers a copy that failed once begun.
+// head: the status every HEAD is answered with instead, without a body (AWS answers 403 for a
+//   missing object to a key that may not list the bucket).
+// dateSkew: every answer's Date is this many seconds off the clock.
 const fronts = [
   { name: 's3' },
   { name: 'regional', region: 'eu-west-3' },
@@ -32,6 +37,10 @@ const fronts = [
   { name: 'no-location', region: 'garage', location: [501, 'NotImplemented'] },
   { name: 'object-key', region: 'eu-central-1', location: [403, 'AccessDenied'] },
   { name: 'http', plain: true },
+  { name: 'copy-refused', copy: [403, 'AccessDenied'] },
+  { name: 'copy-failed-late', copy: [200, 'InternalError'] },
+  { name: 'head-denied', head: 403 },
+  { name: 'skewed', dateSkew: -47 },
 ];
 const maxBody = 32 * 1024 * 1024;
 const maxSkewMs = 15 * 60 * 1000;
@@ -94,6 +103,10 @@ function check(front, req, body) {
   for (const needed of ['host', 'x-amz-content-sha256', 'x-amz-date']) {
     if (!names.includes(needed)) return [403, 'AccessDenied'];
   }
+  // As AWS requires, every x-amz-* header sent is signed (x-amz-copy-source among them).
+  for (const name of Object.keys(req.headers)) {
+    if (name.startsWith('x-amz-') && !names.includes(name)) return [403, 'AccessDenied'];
+  }
   const payloadHash = req.headers['x-amz-content-sha256'];
   if (payloadHash !== 'UNSIGNED-PAYLOAD') {
     if (!/^[0-9a-f]{64}$/.test(payloadHash || '')) return [400, 'InvalidArgument'];
@@ -139,6 +152,14 @@ function refuse(res, status, code, extra = '<Message>refused by the checking fro
   res.end(xml);
 }
 
+const isCopy = req => req.method === 'PUT' && req.headers['x-amz-copy-source'] !== undefined;
+
+// Each answer's Date, skewed as the front says.
+function dated(front, headers) {
+  if (!front.dateSkew) return headers;
+  return { ...headers, date: new Date(Date.now() + front.dateSkew * 1000).toUTCString() };
+}
+
 async function main() {
   const backend = new S3rver({
     address: '127.0.0.1',
@@ -151,6 +172,10 @@ async function main() {
   const { port: backendPort } = await backend.run();
 
   const handler = front => (req, res) => {
+      if (front.dateSkew) {
+        const writeHead = res.writeHead.bind(res);
+        res.writeHead = (status, headers) => writeHead(status, dated(front, headers));
+      }
       const chunks = [];
       let size = 0;
       req.on('data', chunk => {
@@ -171,6 +196,11 @@ async function main() {
           problem = [400, 'InvalidArgument'];
         }
         if (problem) return refuse(res, ...problem);
+        if (isCopy(req) && front.copy) return refuse(res, ...front.copy);
+        if (req.method === 'HEAD' && front.head) {
+          res.writeHead(front.head, { 'Content-Length': 0 });
+          return res.end();
+        }
         if (isLocation(req) && front.location) return refuse(res, ...front.location);
         if (isLocation(req) && front.region) {
           const xml = `<?xml version="1.0" encoding="UTF-8"?>\n<LocationConstraint xmlns="http://s3.amazonaws.com/doc/2006-03-01/">${front.region}</LocationConstraint>`;
