@@ -1,5 +1,6 @@
 #include "test_host.h"
 
+#include "cloud_backup.h"
 #include "export_file.h"
 #include "main.h"
 #include "qr_picture.h"
@@ -147,6 +148,12 @@ QString TestHost::backupFile() const
 {
     return QString::fromUtf8(
         readFile(_fakes.folder.filePath(QStringLiteral("tarnel-auth.backup"))));
+}
+
+QString TestHost::cloudEtagFile() const
+{
+    return QString::fromUtf8(
+        readFile(_fakes.folder.filePath(QLatin1String(tarnel::CloudBackup::kLastEtagName))));
 }
 
 void TestHost::writeBackupFile(const QString &content)
