@@ -105,13 +105,17 @@ void CloudBackup::keepCopy(s3::S3Client *client, const QString &bucket, const QB
             // Only when nothing said the object was there may its absence be taken at its word.
             if (error.isEmpty() || (!known && error == u"NoSuchKey"))
                 return upload(client, bucket);
+            // AWS hides a missing object from a key that may not list the bucket: the upload
+            // then goes only where nothing is.
+            if (!known && error == u"AccessDenied")
+                return upload(client, bucket, true);
             endExport(client, Upload::Failed);
         },
         Qt::SingleShotConnection);
     client->copyObject(bucket, objectKey(), keptCopyName(), etag);
 }
 
-void CloudBackup::upload(s3::S3Client *client, const QString &bucket)
+void CloudBackup::upload(s3::S3Client *client, const QString &bucket, bool onlyIfAbsent)
 {
     connect(
         client, &s3::S3Client::finished, this,
@@ -122,7 +126,7 @@ void CloudBackup::upload(s3::S3Client *client, const QString &bucket)
             endExport(client, Upload::Done);
         },
         Qt::SingleShotConnection);
-    client->putObjectFromFile(bucket, objectKey(), backupPath());
+    client->putObjectFromFile(bucket, objectKey(), backupPath(), onlyIfAbsent);
 }
 
 void CloudBackup::endExport(s3::S3Client *client, Upload upload)

@@ -86,7 +86,7 @@ private:
     // ETag, keep a copy of an object that is not ours, upload.
     void askForObject(s3::S3Client *client, const QString &bucket);
     void keepCopy(s3::S3Client *client, const QString &bucket, const QByteArray &etag);
-    void upload(s3::S3Client *client, const QString &bucket);
+    void upload(s3::S3Client *client, const QString &bucket, bool onlyIfAbsent = false);
     // The client goes, then the outcome is told.
     void endExport(s3::S3Client *client, Upload upload);
     // Remembers what this installation now knows to be in the bucket.

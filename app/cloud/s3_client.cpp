@@ -76,7 +76,8 @@ bool S3Client::begin()
     return true;
 }
 
-void S3Client::putObjectFromFile(const QString &bucket, const QString &key, const QString &path)
+void S3Client::putObjectFromFile(const QString &bucket, const QString &key, const QString &path,
+                                 bool onlyIfAbsent)
 {
     if (!begin())
         return;
@@ -87,7 +88,8 @@ void S3Client::putObjectFromFile(const QString &bucket, const QString &key, cons
         return finish(QStringLiteral("FileUnreadable"));
     QByteArray body = std::move(file.bytes);
 
-    withRegion(bucket, [this, bucket, key, body = std::move(body)](const QByteArray &region) {
+    withRegion(bucket, [this, bucket, key, onlyIfAbsent,
+                        body = std::move(body)](const QByteArray &region) {
         const QByteArray md5 = QCryptographicHash::hash(body, QCryptographicHash::Md5).toBase64();
         Request put{"PUT",
                     bucket,
@@ -97,6 +99,8 @@ void S3Client::putObjectFromFile(const QString &bucket, const QString &key, cons
                     body,
                     sha256Hex(body),
                     {{"Content-MD5", md5}, {"Content-Type", "application/octet-stream"}}};
+        if (onlyIfAbsent)
+            put.headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
         sendInRegion(std::move(put), nullptr, false,
                      [this](const Answer &answer) { finishAnswered(answer); });
     });

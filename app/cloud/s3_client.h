@@ -55,8 +55,10 @@ public:
     S3Client(const S3Client &) = delete;
     S3Client &operator=(const S3Client &) = delete;
 
-    // Finds the bucket's region, then sends the file's bytes as the object.
-    void putObjectFromFile(const QString &bucket, const QString &key, const QString &path);
+    // Finds the bucket's region, then sends the file's bytes as the object; when only if absent,
+    // the service is asked to refuse it (PreconditionFailed) over an object already there.
+    void putObjectFromFile(const QString &bucket, const QString &key, const QString &path,
+                           bool onlyIfAbsent = false);
     // Finds the bucket's region, then streams the object's bytes into `sink`, which must
     // outlive the operation. Nothing is written unless the service answers 200.
     void getObject(const QString &bucket, const QString &key, QIODevice &sink);

@@ -27,8 +27,9 @@ const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'ac
 // plain: HTTP without TLS.
 // copy: how a CopyObject is answered instead ([status, code]); a 200 carries the error document
 //   in its body, as AWS answers a copy that failed once begun.
-// head: the status every HEAD is answered with instead, without a body (AWS answers 403 for a
-//   missing object to a key that may not list the bucket).
+// unlisted: AWS to a key that may read and write objects but not list the bucket: a missing
+//   object is AccessDenied, never NoSuchKey (every HEAD is answered 403 without a body, and so
+//   is a copy from a missing source); a PUT with "If-None-Match: *" over an object is refused.
 // dateSkew: every answer's Date is this many seconds off the clock.
 const fronts = [
   { name: 's3' },
@@ -39,7 +40,8 @@ const fronts = [
   { name: 'http', plain: true },
   { name: 'copy-refused', copy: [403, 'AccessDenied'] },
   { name: 'copy-failed-late', copy: [200, 'InternalError'] },
-  { name: 'head-denied', head: 403 },
+  { name: 'unlisted', unlisted: true },
+  { name: 'write-only', unlisted: true, copy: [403, 'AccessDenied'] },
   { name: 'skewed', dateSkew: -47 },
 ];
 const maxBody = 32 * 1024 * 1024;
@@ -171,6 +173,26 @@ async function main() {
   });
   const { port: backendPort } = await backend.run();
 
+  // Whether s3rver holds the object at a path ("/bucket/key", encoded as in a request line).
+  const exists = (req, objectPath) =>
+    new Promise(resolve => {
+      const headers = {
+        host: req.headers.host,
+        authorization: req.headers.authorization.replace(/Credential=[^/]+\//, 'Credential=S3RVER/'),
+        'x-amz-date': req.headers['x-amz-date'],
+        'x-amz-content-sha256': 'UNSIGNED-PAYLOAD',
+      };
+      const probe = http.request(
+        { host: '127.0.0.1', port: backendPort, method: 'HEAD', path: objectPath, headers },
+        answer => {
+          answer.resume();
+          resolve(answer.statusCode === 200);
+        },
+      );
+      probe.on('error', () => resolve(false));
+      probe.end();
+    });
+
   const handler = front => (req, res) => {
       if (front.dateSkew) {
         const writeHead = res.writeHead.bind(res);
@@ -187,7 +209,7 @@ async function main() {
           chunks.push(chunk);
         }
       });
-      req.on('end', () => {
+      req.on('end', async () => {
         const body = Buffer.concat(chunks);
         let problem;
         try {
@@ -197,9 +219,19 @@ async function main() {
         }
         if (problem) return refuse(res, ...problem);
         if (isCopy(req) && front.copy) return refuse(res, ...front.copy);
-        if (req.method === 'HEAD' && front.head) {
-          res.writeHead(front.head, { 'Content-Length': 0 });
-          return res.end();
+        if (front.unlisted) {
+          if (req.method === 'HEAD') {
+            res.writeHead(403, { 'Content-Length': 0 });
+            return res.end();
+          }
+          const source = isCopy(req) && decodeURI(req.headers['x-amz-copy-source']);
+          if (source && !(await exists(req, source.startsWith('/') ? source : '/' + source))) {
+            return refuse(res, 403, 'AccessDenied');
+          }
+          const target = req.url.split('?')[0];
+          if (req.method === 'PUT' && req.headers['if-none-match'] === '*' && (await exists(req, target))) {
+            return refuse(res, 412, 'PreconditionFailed');
+          }
         }
         if (isLocation(req) && front.location) return refuse(res, ...front.location);
         if (isLocation(req) && front.region) {

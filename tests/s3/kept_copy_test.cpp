@@ -177,21 +177,42 @@ TEST_F(KeptCopyTest, AFailedCopyUploadsNothing)
     }
 }
 
-// A service that answers every HEAD with 403 (AWS, to a key that may not list the bucket, when
-// there is no object): the copy finds out whether there is one to keep.
-TEST_F(KeptCopyTest, AServiceThatWillNotSayIsAskedThroughTheCopy)
+// AWS to a key that may not list the bucket answers a HEAD, and a copy from a missing source,
+// with 403: the copy finds out whether there is a backup to keep, and when even the copy is
+// denied (a key that may only write), the upload goes only where nothing is.
+TEST_F(KeptCopyTest, AServiceThatWillNotSayIsAskedThroughTheCopyAndAConditionalUpload)
 {
-    fakes.s3 = Servers::get().transportTo(Servers::get().frontPort(QStringLiteral("head-denied")));
-    exportTo(cloudRecord(kBucket), kPassword);
-    EXPECT_EQ(notices(), (QStringList{kSaved, kExported}));
-    EXPECT_EQ(keys(), QStringList{kObject});
-
-    upload(kBucket, "someone else's backup");
-    fakes.clock->set(microsAt("2024-05-06T08:00:00Z"));
-    exportTo(cloudRecord(kBucket), kPassword);
-    EXPECT_EQ(notices(), (QStringList{kSaved, kExported, kSaved, kExported}));
-    EXPECT_EQ(keys(), (QStringList{kObject, keptAt("20240506T080000Z")}));
-    EXPECT_EQ(object(keptAt("20240506T080000Z")), "someone else's backup");
+    const struct
+    {
+        const char *front;
+        bool theirs; // someone else's backup is in the bucket
+        QStringList notices;
+        QStringList keys;
+        QByteArray object;
+    } cases[] = {
+        {"unlisted", false, {kSaved, kExported}, {kObject}, {}},
+        {"unlisted", true, {kSaved, kExported}, {kObject, keptAt("20240506T070809Z")}, {}},
+        {"write-only", false, {kSaved, kExported}, {kObject}, {}},
+        {"write-only", true, {kSaved, kExportError}, {kObject}, "someone else's backup"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.front) + (c.theirs ? " over theirs" : " into an empty bucket"));
+        emptyBucket();
+        QFile::remove(lastEtagPath());
+        notices().clear();
+        if (c.theirs)
+            upload(kBucket, "someone else's backup");
+        fakes.s3 =
+            Servers::get().transportTo(Servers::get().frontPort(QString::fromLatin1(c.front)));
+        exportTo(cloudRecord(kBucket), kPassword);
+        EXPECT_EQ(notices(), c.notices);
+        fakes.s3 = Servers::get().transportTo(Servers::get().s3Port);
+        EXPECT_EQ(keys(), c.keys);
+        EXPECT_EQ(object(kObject), c.object.isEmpty() ? readBackup() : c.object);
+        if (c.keys.size() > 1) {
+            EXPECT_EQ(object(c.keys.back()), "someone else's backup");
+        }
+    }
 }
 
 // A backup taken in is this installation's: the next export replaces it. One it could not take

@@ -206,7 +206,7 @@ TEST_F(S3ClientTest, HeadAndCopyOnTheServer)
         QStringLiteral("NoSuchKey"));
 
     // A HEAD refused without a body says AccessDenied, whatever the reason.
-    transport = Servers::get().transportTo(Servers::get().frontPort(QStringLiteral("head-denied")));
+    transport = Servers::get().transportTo(Servers::get().frontPort(QStringLiteral("unlisted")));
     const auto denied = make();
     EXPECT_EQ(ended(*denied, [&] { denied->headObject(bucket, key); }),
               QStringLiteral("AccessDenied"));
