@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <QTimeZone>
 #include <optional>
+#include <tuple>
 
 namespace tarnel {
 
@@ -140,13 +141,16 @@ void CloudBackup::endExport(s3::S3Client *client, Upload upload)
 void CloudBackup::sawObject(const QByteArray &etag) const
 {
     // Without the record, the next export keeps a copy it might not have needed: the safe side.
+    // A record that cannot be removed either reads as nothing of ours once its object changes.
     if (!_lastEtag.remember(etag))
-        _lastEtag.forget();
+        std::ignore = _lastEtag.forget();
 }
 
 void CloudBackup::forgetLastObject() const
 {
-    _lastEtag.forget();
+    // Delete goes on regardless: a record left behind names an object no export will see again
+    // unless it is unchanged.
+    std::ignore = _lastEtag.forget();
 }
 
 void CloudBackup::watchClock(const s3::S3Client *client)

@@ -19,7 +19,7 @@ public:
     // False when the file could not be written, or the ETag is empty or no header value.
     [[nodiscard]] bool remember(const QByteArray &etag) const;
     // Removes the file; false only when it is there still.
-    bool forget() const;
+    [[nodiscard]] bool forget() const;
 
     // A header value's bytes, never a file of another size.
     static constexpr qint64 kMaxBytes = 1024;
