@@ -125,14 +125,40 @@ void S3Client::headObject(const QString &bucket, const QString &key)
     if (!isValidBucketName(bucket))
         return finish(QStringLiteral("InvalidBucketName"));
     withRegion(bucket, [this, bucket, key](const QByteArray &region) {
-        sendInRegion({"HEAD", bucket, key, {}, region, {}, sha256Hex({}), {}}, nullptr, false,
-                     [this](const Answer &answer) {
-                         if (answer.status == 404)
-                             return finish(QStringLiteral("NoSuchKey"));
-                         if (answer.status == 403)
-                             return finish(QStringLiteral("AccessDenied"));
-                         finishAnswered(answer);
-                     });
+        headIn({"HEAD", bucket, key, {}, region, {}, sha256Hex({}), {}}, false);
+    });
+}
+
+void S3Client::headIn(Request head, bool probed)
+{
+    const Request sent = head;
+    sendInRegion(sent, nullptr, probed,
+                 [this, head = std::move(head), probed](const Answer &answer) {
+                     if (answer.status == 404)
+                         return finish(QStringLiteral("NoSuchKey"));
+                     if (answer.status == 403)
+                         return finish(QStringLiteral("AccessDenied"));
+                     if (answer.status == 400 && !probed)
+                         return probeRegion(head);
+                     finishAnswered(answer);
+                 });
+}
+
+void S3Client::probeRegion(const Request &head)
+{
+    const Request probe{"GET",       head.bucket, head.key,         {},
+                        head.region, {},          kUnsignedPayload, {{"Range", "bytes=0-0"}}};
+    send(probe, nullptr, [this, head](const Answer &answer) {
+        const auto corrected =
+            regionCorrection({answer.status, answer.body, answer.bucketRegion}, _host, head.region);
+        if (!corrected)
+            return finish(QStringLiteral("HTTP 400"));
+        if (!corrected->host.isEmpty())
+            _host = corrected->host;
+        _place = Place{head.bucket, corrected->region, _host};
+        Request again = head;
+        again.region = corrected->region;
+        headIn(std::move(again), true);
     });
 }
 

@@ -117,6 +117,11 @@ private:
     // reads the last answer.
     void sendInRegion(Request request, QIODevice *sink, bool retried, Done settle);
     void send(const Request &request, QIODevice *sink, Done done);
+    // Sends a HEAD; `probed` once the region was asked of a request whose answer has a body.
+    void headIn(Request head, bool probed);
+    // A refusal without a body cannot name the bucket's region: a one-byte read of the object
+    // is refused with one that does, and the HEAD goes again where it names.
+    void probeRegion(const Request &head);
     // A 200 ends the operation well and keeps the answer's ETag; anything else is refused.
     void finishAnswered(const Answer &answer);
     void finishRefused(const Answer &answer);

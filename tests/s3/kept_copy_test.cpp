@@ -157,6 +157,25 @@ TEST_F(KeptCopyTest, ExportsKeepWhatOtherInstallationsWrote)
     EXPECT_EQ(object(kObject), readBackup());
 }
 
+// Wherever the bucket's region comes from (the location answer, a refusal of the wrong one, or
+// only a refusal with a body, since a HEAD's has none), the HEAD and the copy are signed for it.
+TEST_F(KeptCopyTest, KeepsCopiesOnServicesOfEveryKind)
+{
+    for (const char *front : {"regional", "location-named", "no-location", "object-key"}) {
+        SCOPED_TRACE(front);
+        emptyBucket();
+        QFile::remove(lastEtagPath());
+        notices().clear();
+        upload(kBucket, "someone else's backup");
+        fakes.s3 = Servers::get().transportTo(Servers::get().frontPort(QString::fromLatin1(front)));
+        exportTo(cloudRecord(kBucket), kPassword);
+        EXPECT_EQ(notices(), (QStringList{kSaved, kExported}));
+        fakes.s3 = Servers::get().transportTo(Servers::get().s3Port);
+        EXPECT_EQ(keys(), (QStringList{kObject, keptAt("20240506T070809Z")}));
+        EXPECT_EQ(object(keptAt("20240506T070809Z")), "someone else's backup");
+    }
+}
+
 // Refused at once, or answered 200 with an error document, as AWS answers a copy that failed
 // once begun.
 TEST_F(KeptCopyTest, AFailedCopyUploadsNothing)
