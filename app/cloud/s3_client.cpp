@@ -1,5 +1,6 @@
 #include "s3_client.h"
 
+#include "http_date.h"
 #include "regular_file.h"
 #include "s3_region.h"
 #include "s3_rules.h"
@@ -71,10 +72,12 @@ bool S3Client::begin()
     }
     _busy = true;
     _host = _endpoint.host;
+    _etag.clear();
     return true;
 }
 
-void S3Client::putObjectFromFile(const QString &bucket, const QString &key, const QString &path)
+void S3Client::putObjectFromFile(const QString &bucket, const QString &key, const QString &path,
+                                 bool onlyIfAbsent)
 {
     if (!begin())
         return;
@@ -85,7 +88,8 @@ void S3Client::putObjectFromFile(const QString &bucket, const QString &key, cons
         return finish(QStringLiteral("FileUnreadable"));
     QByteArray body = std::move(file.bytes);
 
-    withRegion(bucket, [this, bucket, key, body = std::move(body)](const QByteArray &region) {
+    withRegion(bucket, [this, bucket, key, onlyIfAbsent,
+                        body = std::move(body)](const QByteArray &region) {
         const QByteArray md5 = QCryptographicHash::hash(body, QCryptographicHash::Md5).toBase64();
         Request put{"PUT",
                     bucket,
@@ -95,7 +99,10 @@ void S3Client::putObjectFromFile(const QString &bucket, const QString &key, cons
                     body,
                     sha256Hex(body),
                     {{"Content-MD5", md5}, {"Content-Type", "application/octet-stream"}}};
-        sendInRegion(std::move(put), nullptr, false);
+        if (onlyIfAbsent)
+            put.headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
+        sendInRegion(std::move(put), nullptr, false,
+                     [this](const Answer &answer) { finishAnswered(answer); });
     });
 }
 
@@ -106,12 +113,90 @@ void S3Client::getObject(const QString &bucket, const QString &key, QIODevice &s
     if (!isValidBucketName(bucket))
         return finish(QStringLiteral("InvalidBucketName"));
     withRegion(bucket, [this, bucket, key, sink = &sink](const QByteArray &region) {
-        sendInRegion({"GET", bucket, key, {}, region, {}, kUnsignedPayload, {}}, sink, false);
+        sendInRegion({"GET", bucket, key, {}, region, {}, kUnsignedPayload, {}}, sink, false,
+                     [this](const Answer &answer) { finishAnswered(answer); });
     });
 }
 
-void S3Client::withRegion(const QString &bucket, std::function<void(const QByteArray &)> next)
+void S3Client::headObject(const QString &bucket, const QString &key)
 {
+    if (!begin())
+        return;
+    if (!isValidBucketName(bucket))
+        return finish(QStringLiteral("InvalidBucketName"));
+    withRegion(bucket, [this, bucket, key](const QByteArray &region) {
+        headIn({"HEAD", bucket, key, {}, region, {}, sha256Hex({}), {}}, false);
+    });
+}
+
+void S3Client::headIn(Request head, bool probed)
+{
+    const Request sent = head;
+    sendInRegion(sent, nullptr, probed,
+                 [this, head = std::move(head), probed](const Answer &answer) {
+                     if (answer.status == 404)
+                         return finish(QStringLiteral("NoSuchKey"));
+                     if (answer.status == 403)
+                         return finish(QStringLiteral("AccessDenied"));
+                     if (answer.status == 400 && !probed)
+                         return probeRegion(head);
+                     finishAnswered(answer);
+                 });
+}
+
+void S3Client::probeRegion(const Request &head)
+{
+    const Request probe{"GET",       head.bucket, head.key,         {},
+                        head.region, {},          kUnsignedPayload, {{"Range", "bytes=0-0"}}};
+    send(probe, nullptr, [this, head](const Answer &answer) {
+        const auto corrected =
+            regionCorrection({answer.status, answer.body, answer.bucketRegion}, _host, head.region);
+        if (!corrected)
+            return finish(QStringLiteral("HTTP 400"));
+        if (!corrected->host.isEmpty())
+            _host = corrected->host;
+        _place = Place{head.bucket, corrected->region, _host};
+        Request again = head;
+        again.region = corrected->region;
+        headIn(std::move(again), true);
+    });
+}
+
+void S3Client::copyObject(const QString &bucket, const QString &sourceKey, const QString &targetKey,
+                          const QByteArray &sourceEtag)
+{
+    if (!begin())
+        return;
+    if (!isValidBucketName(bucket))
+        return finish(QStringLiteral("InvalidBucketName"));
+    QList<QPair<QByteArray, QByteArray>> headers{
+        {"x-amz-copy-source", uriEncode('/' + bucket.toUtf8() + '/' + sourceKey.toUtf8(), true)}};
+    if (!sourceEtag.isEmpty())
+        headers.append({"x-amz-copy-source-if-match", sourceEtag});
+    withRegion(bucket, [this, bucket, targetKey, headers](const QByteArray &region) {
+        sendInRegion({"PUT", bucket, targetKey, {}, region, {}, sha256Hex({}), headers}, nullptr,
+                     false, [this](const Answer &answer) {
+                         if (answer.status != 200)
+                             return finishRefused(answer);
+                         // A copy that fails once begun still answers 200, with an error
+                         // document for its body.
+                         const auto code = errorCode(answer.body);
+                         finish(code ? *code : QString());
+                     });
+    });
+}
+
+void S3Client::withRegion(const QString &bucket, std::function<void(const QByteArray &)> then)
+{
+    if (_place && _place->bucket == bucket) {
+        _host = _place->host;
+        return then(_place->region);
+    }
+    std::function<void(const QByteArray &)> next =
+        [this, bucket, then = std::move(then)](const QByteArray &region) {
+            _place = Place{bucket, region, _host};
+            then(region);
+        };
     const HostRegion hint = regionOfHost(_host);
     if (hint.named)
         return next(*hint.named);
@@ -141,24 +226,34 @@ void S3Client::withRegion(const QString &bucket, std::function<void(const QByteA
          });
 }
 
-void S3Client::sendInRegion(Request request, QIODevice *sink, bool retried)
+void S3Client::sendInRegion(Request request, QIODevice *sink, bool retried, Done settle)
 {
     const Request sent = request;
-    send(sent, sink, [this, request = std::move(request), sink, retried](const Answer &answer) {
-        if (answer.status == 200)
-            return finish(QString());
-        const auto corrected =
-            retried ? std::nullopt
-                    : regionCorrection({answer.status, answer.body, answer.bucketRegion}, _host,
-                                       request.region);
-        if (!corrected)
-            return finishRefused(answer);
-        if (!corrected->host.isEmpty())
-            _host = corrected->host;
-        Request again = request;
-        again.region = corrected->region;
-        sendInRegion(std::move(again), sink, true);
-    });
+    send(sent, sink,
+         [this, request = std::move(request), sink, retried,
+          settle = std::move(settle)](const Answer &answer) {
+             const auto corrected =
+                 answer.status == 200 || retried
+                     ? std::nullopt
+                     : regionCorrection({answer.status, answer.body, answer.bucketRegion}, _host,
+                                        request.region);
+             if (!corrected)
+                 return settle(answer);
+             if (!corrected->host.isEmpty())
+                 _host = corrected->host;
+             _place = Place{request.bucket, corrected->region, _host};
+             Request again = request;
+             again.region = corrected->region;
+             sendInRegion(std::move(again), sink, true, settle);
+         });
+}
+
+void S3Client::finishAnswered(const Answer &answer)
+{
+    if (answer.status != 200)
+        return finishRefused(answer);
+    _etag = answer.etag;
+    finish(QString());
 }
 
 void S3Client::finishRefused(const Answer &answer)
@@ -222,9 +317,12 @@ void S3Client::send(const Request &request, QIODevice *sink, Done done)
     _received = 0;
     _status = 0;
     _abortReason.clear();
+    _head = request.method == "HEAD";
     _sink = sink;
     _done = std::move(done);
-    _reply = _manager.sendCustomRequest(network, request.method, request.body);
+    // Qt reads no body after a HEAD only when it sends the HEAD itself.
+    _reply = _head ? _manager.head(network)
+                   : _manager.sendCustomRequest(network, request.method, request.body);
     connect(_reply, &QNetworkReply::metaDataChanged, this, &S3Client::onMetaData);
     connect(_reply, &QNetworkReply::readyRead, this, &S3Client::onReadyRead);
     connect(_reply, &QNetworkReply::finished, this, &S3Client::onFinished);
@@ -236,6 +334,10 @@ void S3Client::onMetaData()
 {
     _headerDeadline.stop();
     _status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (const auto date = httpDateMSecs(_reply->rawHeader("Date")))
+        emit serverClockOffset(clockOffsetSeconds(*date, QDateTime::currentMSecsSinceEpoch()));
+    if (_head || !_reply)
+        return;
     const qint64 limit = (_status == 200 && _sink) ? kMaxObjectBytes : kMaxAnswerBytes;
     const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > limit)
@@ -307,11 +409,12 @@ void S3Client::onFinished()
         return finish(QStringLiteral("Network"));
     // A body cut short by the server is a failure, not a shorter object.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (_status == 200 && (reply->error() != QNetworkReply::NoError ||
-                           (length.isValid() && length.toLongLong() != _received)))
+    if (_status == 200 && !_head &&
+        (reply->error() != QNetworkReply::NoError ||
+         (length.isValid() && length.toLongLong() != _received)))
         return finish(QStringLiteral("Network"));
     const Done done = std::move(_done);
-    done({_status, _answer, reply->rawHeader("x-amz-bucket-region")});
+    done({_status, _answer, reply->rawHeader("x-amz-bucket-region"), reply->rawHeader("ETag")});
 }
 
 void S3Client::finish(const QString &error)

@@ -101,6 +101,7 @@ void OptionScreenQml::removeAllData()
         return;
     endCloudTransfers();
     PinSettings(_context->settings()).clearAll();
+    _context->backups().cloud().forgetLastObject();
     removeAccounts();
     // The lock's own end of the transfers finds none running by now.
     _context->lock();

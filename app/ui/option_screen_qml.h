@@ -40,9 +40,9 @@ public:
     // Ends the running cloud transfers, then deletes the account folder and forgets every loaded
     // account.
     Q_INVOKABLE void dataDelete();
-    // "Delete": ends the running cloud transfers, clears every setting, deletes the accounts
-    // as dataDelete() does and locks as Logout does, so the PIN screen asks for a new PIN. The
-    // backup file stays.
+    // "Delete": ends the running cloud transfers, clears every setting, forgets which cloud
+    // object was this installation's, deletes the accounts as dataDelete() does and locks as
+    // Logout does, so the PIN screen asks for a new PIN. The backup file stays.
     Q_INVOKABLE void removeAllData();
 
 signals:

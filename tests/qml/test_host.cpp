@@ -1,6 +1,7 @@
 #include "test_host.h"
 
 #include "app_context.h"
+#include "cloud_backup.h"
 #include "export_file.h"
 #include "main.h"
 #include "qml_context.h"
@@ -149,6 +150,12 @@ QString TestHost::backupFile() const
 {
     return QString::fromUtf8(
         readFile(_fakes.folder.filePath(QStringLiteral("tarnel-auth.backup"))));
+}
+
+QString TestHost::cloudEtagFile() const
+{
+    return QString::fromUtf8(
+        readFile(_fakes.folder.filePath(QLatin1String(tarnel::CloudBackup::kLastEtagName))));
 }
 
 void TestHost::writeBackupFile(const QString &content)

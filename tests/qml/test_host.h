@@ -57,6 +57,8 @@ public:
     // The backup file's text; empty when there is none.
     Q_INVOKABLE [[nodiscard]] QString backupFile() const;
     Q_INVOKABLE void writeBackupFile(const QString &content);
+    // The record of the cloud object last uploaded or downloaded; empty when there is none.
+    Q_INVOKABLE [[nodiscard]] QString cloudEtagFile() const;
     // The names of the account folder's documents, sorted.
     Q_INVOKABLE [[nodiscard]] QStringList accountFiles() const;
     [[nodiscard]] QString s3Endpoint() const { return _s3Endpoint; }

@@ -344,6 +344,25 @@ TestCase {
         compare(TestHost.backupFile(), backup)
     }
 
+    // After Delete no object in a bucket counts as this installation's: the next export from here
+    // keeps it first.
+    function test_deleteForgetsWhichCloudObjectWasOurs() {
+        addAccounts(["GitHub"])
+        const options = openOptions()
+        cloudDone.target = options.option
+        cloudDone.clear()
+        fillCloud(serverValues("options"))
+        press("cloudExport")
+        cloudDone.wait(60000)
+        compare(newNotices(), ["File saved!", "Export completed successfully!"])
+        verify(TestHost.cloudEtagFile() !== "")
+        press("delete")
+        tryVerify(() => DialogYesNo.shown !== null && DialogYesNo.shown.opened)
+        mouseClick(findChild(DialogYesNo.shown.footer, "delete"))
+        tryVerify(() => stack.currentItem.objectName === "pinRoute" && !stack.busy)
+        compare(TestHost.cloudEtagFile(), "")
+    }
+
     function test_wholeLife() {
         settings.clearAll()
         cleaner.dataDelete()

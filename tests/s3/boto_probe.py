@@ -6,6 +6,8 @@ Usage: boto_probe.py ENDPOINT_URL CA_FILE BUCKET CASE, where CASE is one of
   wrong-secret    put signed with a wrong secret key
   changed-header  put whose signed Content-Type is changed after signing
   wrong-md5       put whose Content-MD5 is not the body's
+  copy            put an object, copy it on the server, read the copy back, compare
+  unsigned-amz    put with an x-amz-copy-source header added after signing
 """
 
 import base64
@@ -57,6 +59,22 @@ def run():
         return "OK"
     if case == "wrong-md5":
         client().put_object(Bucket=bucket, Key="refused", Body=body, ContentMD5=md5(b"other"))
+        return "OK"
+    if case == "copy":
+        s3 = client()
+        s3.put_object(Bucket=bucket, Key="copied by boto3", Body=body)
+        s3.copy_object(Bucket=bucket, Key="copy by boto3",
+                       CopySource={"Bucket": bucket, "Key": "copied by boto3"})
+        got = s3.get_object(Bucket=bucket, Key="copy by boto3")["Body"].read()
+        return "OK" if got == body else "Mismatch"
+    if case == "unsigned-amz":
+        s3 = client()
+
+        def add(request, **_):
+            request.headers["x-amz-copy-source"] = f"/{bucket}/from-boto3"
+
+        s3.meta.events.register("before-send.s3.PutObject", add)
+        s3.put_object(Bucket=bucket, Key="refused", Body=body)
         return "OK"
     raise SystemExit(f"unknown case {case}")
 

@@ -18,13 +18,19 @@ const dir = process.argv[2];
 // of the other are checked here, then passed on under s3rver's.
 const accounts = { S3RVER: 'S3RVER', TARNELJOURNEY: 'journey-s3-secret-Qm5v8cE2' };
 const buckets = ['round-trip', 'read-by-aws', 'failures', 'empty', 'probes', 'accounts', 'journey', 'options',
-  'regional', 'no-location', 'object-key', 'typed-port', 'plain-http', 'location-named', 'wayout'];
+  'regional', 'no-location', 'object-key', 'typed-port', 'plain-http', 'location-named', 'wayout', 'kept'];
 
 // region: the bucket's region, enforced on every request's credential scope as AWS does, with
 //   AWS's AuthorizationHeaderMalformed answer naming it; the location request names it too.
 // location: how the location request is answered instead ([status, code]), in any scope.
 // locationAnyScope: the location request is accepted in any region's scope (AWS's global host).
 // plain: HTTP without TLS.
+// copy: how a CopyObject is answered instead ([status, code]); a 200 carries the error document
+//   in its body, as AWS answers a copy that failed once begun.
+// unlisted: AWS to a key that may read and write objects but not list the bucket: a missing
+//   object is AccessDenied, never NoSuchKey (every HEAD is answered 403 without a body, and so
+//   is a copy from a missing source); a PUT with "If-None-Match: *" over an object is refused.
+// dateSkew: every answer's Date is this many seconds off the clock.
 const fronts = [
   { name: 's3' },
   { name: 'regional', region: 'eu-west-3' },
@@ -32,6 +38,11 @@ const fronts = [
   { name: 'no-location', region: 'garage', location: [501, 'NotImplemented'] },
   { name: 'object-key', region: 'eu-central-1', location: [403, 'AccessDenied'] },
   { name: 'http', plain: true },
+  { name: 'copy-refused', copy: [403, 'AccessDenied'] },
+  { name: 'copy-failed-late', copy: [200, 'InternalError'] },
+  { name: 'unlisted', unlisted: true },
+  { name: 'write-only', unlisted: true, copy: [403, 'AccessDenied'] },
+  { name: 'skewed', dateSkew: -47 },
 ];
 const maxBody = 32 * 1024 * 1024;
 const maxSkewMs = 15 * 60 * 1000;
@@ -94,6 +105,10 @@ function check(front, req, body) {
   for (const needed of ['host', 'x-amz-content-sha256', 'x-amz-date']) {
     if (!names.includes(needed)) return [403, 'AccessDenied'];
   }
+  // As AWS requires, every x-amz-* header sent is signed (x-amz-copy-source among them).
+  for (const name of Object.keys(req.headers)) {
+    if (name.startsWith('x-amz-') && !names.includes(name)) return [403, 'AccessDenied'];
+  }
   const payloadHash = req.headers['x-amz-content-sha256'];
   if (payloadHash !== 'UNSIGNED-PAYLOAD') {
     if (!/^[0-9a-f]{64}$/.test(payloadHash || '')) return [400, 'InvalidArgument'];
@@ -139,6 +154,14 @@ function refuse(res, status, code, extra = '<Message>refused by the checking fro
   res.end(xml);
 }
 
+const isCopy = req => req.method === 'PUT' && req.headers['x-amz-copy-source'] !== undefined;
+
+// Each answer's Date, skewed as the front says.
+function dated(front, headers) {
+  if (!front.dateSkew) return headers;
+  return { ...headers, date: new Date(Date.now() + front.dateSkew * 1000).toUTCString() };
+}
+
 async function main() {
   const backend = new S3rver({
     address: '127.0.0.1',
@@ -150,7 +173,31 @@ async function main() {
   });
   const { port: backendPort } = await backend.run();
 
+  // Whether s3rver holds the object at a path ("/bucket/key", encoded as in a request line).
+  const exists = (req, objectPath) =>
+    new Promise(resolve => {
+      const headers = {
+        host: req.headers.host,
+        authorization: req.headers.authorization.replace(/Credential=[^/]+\//, 'Credential=S3RVER/'),
+        'x-amz-date': req.headers['x-amz-date'],
+        'x-amz-content-sha256': 'UNSIGNED-PAYLOAD',
+      };
+      const probe = http.request(
+        { host: '127.0.0.1', port: backendPort, method: 'HEAD', path: objectPath, headers },
+        answer => {
+          answer.resume();
+          resolve(answer.statusCode === 200);
+        },
+      );
+      probe.on('error', () => resolve(false));
+      probe.end();
+    });
+
   const handler = front => (req, res) => {
+      if (front.dateSkew) {
+        const writeHead = res.writeHead.bind(res);
+        res.writeHead = (status, headers) => writeHead(status, dated(front, headers));
+      }
       const chunks = [];
       let size = 0;
       req.on('data', chunk => {
@@ -162,7 +209,7 @@ async function main() {
           chunks.push(chunk);
         }
       });
-      req.on('end', () => {
+      req.on('end', async () => {
         const body = Buffer.concat(chunks);
         let problem;
         try {
@@ -171,6 +218,21 @@ async function main() {
           problem = [400, 'InvalidArgument'];
         }
         if (problem) return refuse(res, ...problem);
+        if (isCopy(req) && front.copy) return refuse(res, ...front.copy);
+        if (front.unlisted) {
+          if (req.method === 'HEAD') {
+            res.writeHead(403, { 'Content-Length': 0 });
+            return res.end();
+          }
+          const source = isCopy(req) && decodeURI(req.headers['x-amz-copy-source']);
+          if (source && !(await exists(req, source.startsWith('/') ? source : '/' + source))) {
+            return refuse(res, 403, 'AccessDenied');
+          }
+          const target = req.url.split('?')[0];
+          if (req.method === 'PUT' && req.headers['if-none-match'] === '*' && (await exists(req, target))) {
+            return refuse(res, 412, 'PreconditionFailed');
+          }
+        }
         if (isLocation(req) && front.location) return refuse(res, ...front.location);
         if (isLocation(req) && front.region) {
           const xml = `<?xml version="1.0" encoding="UTF-8"?>\n<LocationConstraint xmlns="http://s3.amazonaws.com/doc/2006-03-01/">${front.region}</LocationConstraint>`;

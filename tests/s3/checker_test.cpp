@@ -70,6 +70,8 @@ TEST(CheckingFront, JudgesBoto3Requests)
         {"wrong-secret", "SignatureDoesNotMatch"},
         {"changed-header", "SignatureDoesNotMatch"},
         {"wrong-md5", "BadDigest"},
+        {"copy", "OK"},
+        {"unsigned-amz", "AccessDenied"},
     };
     const Servers &servers = Servers::get();
     for (const auto &c : cases) {

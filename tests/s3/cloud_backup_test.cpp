@@ -15,28 +15,6 @@ class CloudBackupTest : public CloudFixture
 {
 protected:
     CloudBackupTest() { fakes.s3 = Servers::get().transportTo(Servers::get().s3Port); }
-
-    // Puts any bytes in the bucket as the backup object, past the local export.
-    void upload(const QString &bucket, const QByteArray &bytes)
-    {
-        const QString path = scratch.filePath(QStringLiteral("object"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-        file.close();
-        const auto client =
-            s3::S3Client::create(QStringLiteral("127.0.0.1"), QStringLiteral("S3RVER"),
-                                 QStringLiteral("S3RVER"), fakes.s3);
-        ASSERT_NE(client, nullptr);
-        QString error = QStringLiteral("never finished");
-        QObject::connect(client.get(), &s3::S3Client::finished,
-                         [&error](const QString &answer) { error = answer; });
-        client->putObjectFromFile(bucket, QString::fromLatin1(CloudBackup::kObjectName), path);
-        ASSERT_TRUE(waitFor(client.get(), &s3::S3Client::finished));
-        ASSERT_EQ(error, QString());
-    }
-
-    QTemporaryDir scratch;
 };
 
 const QString kDecryptionFailed = QStringLiteral("Decryption failed, possibly incorrect password.");
@@ -67,7 +45,7 @@ TEST_F(CloudBackupTest, RoundTripRestoresTheLatestExport)
     EXPECT_EQ(importedBytes, exported); // in place before the local import read it
     EXPECT_EQ(crypto.decrypt(QString::fromLatin1(importedBytes), kPassword), plainBackup);
     EXPECT_TRUE(notices().isEmpty());
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+    EXPECT_EQ(folderEntries(), (QStringList{kLastEtagFile, QStringLiteral("tarnel-auth.backup")}));
 }
 
 TEST_F(CloudBackupTest, ADownloadOntoALinkedBackupReplacesWhatTheLinkLeadsTo)
@@ -230,7 +208,7 @@ TEST_F(CloudBackupTest, DownloadOnAFullDiskKeepsTheLocalBackup)
     EXPECT_TRUE(notices().isEmpty());
     EXPECT_TRUE(imports.isEmpty());
     EXPECT_EQ(readBackup(), "older");
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+    EXPECT_EQ(folderEntries(), (QStringList{kLastEtagFile, QStringLiteral("tarnel-auth.backup")}));
 }
 
 } // namespace
@@ -325,7 +303,7 @@ TEST_F(CloudBackupTest, ACancelledTransferWritesNothingAndSaysNothing)
     EXPECT_EQ(notices(), QStringList{kSaved});
     EXPECT_TRUE(imports.isEmpty());
     EXPECT_EQ(readBackup(), locallyExported);
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+    EXPECT_EQ(folderEntries(), (QStringList{kLastEtagFile, QStringLiteral("tarnel-auth.backup")}));
 
     // The object in the bucket is still the first export: the cancelled upload never went.
     importFrom(cloudRecord(QStringLiteral("round-trip")), kPassword);

@@ -10,10 +10,12 @@
 #include "fake_services.h"
 #include "notices.h"
 #include "pin_holder.h"
+#include "s3_client.h"
 #include "servers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -114,7 +116,30 @@ protected:
 
     [[nodiscard]] QStringList &notices() { return fakes.notifier->notices; }
 
+    // Puts any bytes in the bucket, as the backup object unless told otherwise, past the local
+    // export.
+    void upload(const QString &bucket, const QByteArray &bytes,
+                const QString &key = QString::fromLatin1(CloudBackup::kObjectName))
+    {
+        const QString path = scratch.filePath(QStringLiteral("object"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        const auto client = s3::S3Client::create(QStringLiteral("127.0.0.1"),
+                                                 QStringLiteral("S3RVER"), QStringLiteral("S3RVER"),
+                                                 Servers::get().transportTo(Servers::get().s3Port));
+        ASSERT_NE(client, nullptr);
+        QString error = QStringLiteral("never finished");
+        QObject::connect(client.get(), &s3::S3Client::finished,
+                         [&error](const QString &answer) { error = answer; });
+        client->putObjectFromFile(bucket, key, path);
+        ASSERT_TRUE(waitFor(client.get(), &s3::S3Client::finished));
+        ASSERT_EQ(error, QString());
+    }
+
     FakeServices fakes;
+    QTemporaryDir scratch;
     PinHolder current;
     Envelope crypto{current, *fakes.clock};
     DocumentsFolder folder{fakes.folder.path()};
@@ -131,5 +156,7 @@ inline const QString kSaved = QStringLiteral("File saved!");
 inline const QString kExported = QStringLiteral("Export completed successfully!");
 inline const QString kExportError = QStringLiteral("Export error!");
 inline const QString kPassword = QStringLiteral("backup password");
+// Written by an export or import that ended well, beside the backup file.
+inline const QString kLastEtagFile = QLatin1String(CloudBackup::kLastEtagName);
 
 } // namespace tarnel::test

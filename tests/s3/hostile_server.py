@@ -13,6 +13,8 @@ trickle-forever-object  so does the object
 redirect        object requests are sent to another host
 header-flood    every answer is a status line followed by header lines without end
 
+A HEAD finds no object, whatever the bucket.
+
 Every request line is logged to hostile.requests. Usage: hostile_server.py STATE_DIR
 """
 
@@ -141,6 +143,11 @@ class Handler(BaseHTTPRequestHandler):
             body = b"<Error><Code>NoSuchKey"
             self.start(404, len(body))
             self.wfile.write(body)
+
+    def do_HEAD(self):
+        # No object is ever there, so that an export goes on to the upload's misdeeds.
+        self.log_request_line()
+        self.start(404, 0)
 
     def do_PUT(self):
         self.log_request_line()

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -157,6 +158,87 @@ TEST_F(S3ClientTest, UploadsFailOnAMisbehavingServer)
               QStringLiteral("Network"));
     EXPECT_EQ(put(QStringLiteral("redirect"), QStringLiteral("k"), path),
               QStringLiteral("HTTP 301"));
+}
+
+// Runs one operation on the client to its end; the error code it ended with.
+QString ended(S3Client &client, const std::function<void()> &start)
+{
+    QString error = QStringLiteral("never finished");
+    const auto connection =
+        QObject::connect(&client, &S3Client::finished, [&error](const QString &e) { error = e; });
+    start();
+    waitFor(&client, &S3Client::finished);
+    QObject::disconnect(connection);
+    return error;
+}
+
+// What an export asks before it replaces the object: whether it is there and its ETag (an object
+// larger than any other answer, whose HEAD still has no body), then a copy on the server, under
+// a key that must be encoded in the signed copy source.
+TEST_F(S3ClientTest, HeadAndCopyOnTheServer)
+{
+    const QByteArray body = QByteArray("an object past every answer's limit ").repeated(2000);
+    ASSERT_GT(body.size(), S3Client::kMaxAnswerBytes);
+    const QString path = folder.filePath(QStringLiteral("object"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(body);
+    file.close();
+    const QString bucket = QStringLiteral("probes");
+    const QString key = QStringLiteral("head probe ü");
+    const QString copy = QStringLiteral("copy of ü+%20 &.backup");
+
+    const auto client = make();
+    ASSERT_EQ(ended(*client, [&] { client->putObjectFromFile(bucket, key, path); }), QString());
+    const QByteArray uploaded = client->etag();
+    EXPECT_FALSE(uploaded.isEmpty());
+    EXPECT_EQ(ended(*client, [&] { client->headObject(bucket, key); }), QString());
+    EXPECT_EQ(client->etag(), uploaded);
+    EXPECT_EQ(ended(*client, [&] { client->headObject(bucket, QStringLiteral("missing")); }),
+              QStringLiteral("NoSuchKey"));
+    EXPECT_TRUE(client->etag().isEmpty());
+
+    EXPECT_EQ(ended(*client, [&] { client->copyObject(bucket, key, copy, uploaded); }), QString());
+    EXPECT_EQ(get(bucket, copy), QString());
+    EXPECT_EQ(received, body);
+    EXPECT_EQ(
+        ended(*client, [&] { client->copyObject(bucket, QStringLiteral("missing"), copy, {}); }),
+        QStringLiteral("NoSuchKey"));
+
+    // A HEAD refused without a body says AccessDenied, whatever the reason.
+    transport = Servers::get().transportTo(Servers::get().frontPort(QStringLiteral("unlisted")));
+    const auto denied = make();
+    EXPECT_EQ(ended(*denied, [&] { denied->headObject(bucket, key); }),
+              QStringLiteral("AccessDenied"));
+    EXPECT_TRUE(denied->etag().isEmpty());
+}
+
+// Every answer tells how far the server's clock is from ours, error answers too.
+TEST_F(S3ClientTest, AnswersTellTheServersClockOffset)
+{
+    const struct
+    {
+        const char *front; // empty: the plain checked s3rver
+        qint64 offset;
+    } cases[] = {{"", 0}, {"skewed", -47}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.front);
+        transport = Servers::get().transportTo(
+            *c.front ? Servers::get().frontPort(QString::fromLatin1(c.front))
+                     : Servers::get().s3Port);
+        const auto client = make();
+        std::vector<qint64> told;
+        QObject::connect(client.get(), &S3Client::serverClockOffset,
+                         [&told](qint64 seconds) { told.push_back(seconds); });
+        EXPECT_EQ(
+            ended(*client,
+                  [&] { client->headObject(QStringLiteral("probes"), QStringLiteral("missing")); }),
+            QStringLiteral("NoSuchKey"));
+        ASSERT_EQ(told.size(), 2U); // the location answer and the refusal
+        // A second of slack each way: the Date is cut to its second, and the answer travels.
+        for (const qint64 seconds : told)
+            EXPECT_NEAR(seconds, c.offset, 1);
+    }
 }
 
 } // namespace
