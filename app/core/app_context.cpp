@@ -1,6 +1,7 @@
 #include "app_context.h"
 
 #include "app_backup.h"
+#include "cloud_backup.h"
 #include "notices.h"
 #include "pin_settings.h"
 
@@ -38,6 +39,8 @@ AppContext::AppContext(PlatformServices services, QObject *parent)
                                                        *_backupFile, *_services.clock);
     _backups = std::make_unique<AppBackup>(*this, *_backupFile);
     _clockCheck = std::make_unique<ClockCheck>(_services.clockSync);
+    connect(&_backups->cloud(), &CloudBackup::serverClockOffset, _clockCheck.get(),
+            &ClockCheck::reportServerOffset);
     _services.biometrics->setPromptHandler([this](const QString &text) {
         _biometricPrompt = text;
         emit biometricPromptChanged();

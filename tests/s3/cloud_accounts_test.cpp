@@ -2,6 +2,7 @@
 #include "app_backup.h"
 #include "app_context.h"
 #include "backup_file.h"
+#include "clock_check.h"
 #include "cloud_backup.h"
 #include "envelope.h"
 #include "fake_services.h"
@@ -167,4 +168,21 @@ TEST(CloudAccounts, TravelThroughServicesOfEveryKind)
         EXPECT_EQ(there.described(), here.described());
         EXPECT_EQ(there.described().size(), 3);
     }
+}
+
+// A server whose clock is 47 s behind ours tells the home screen that ours may be ahead.
+TEST(CloudAccounts, AnAnswerFromASkewedServerWarnsOfTheClock)
+{
+    const CloudSettings record{QStringLiteral("127.0.0.1"), QStringLiteral("S3RVER"),
+                               QStringLiteral("S3RVER"), QStringLiteral("accounts")};
+    Installation here(QStringLiteral("1234"), Servers::get().frontPort(QStringLiteral("skewed")));
+    EXPECT_TRUE(here.context.clockCheck().warning().isEmpty());
+    here.addAccounts(1);
+    here.exportTo(record, QStringLiteral("backup password"));
+    const QString warning = here.context.clockCheck().warning();
+    // The Date is cut to its second and the answer travels: a second of slack each way.
+    EXPECT_TRUE(warning == QStringLiteral("Your clock is 47 s ahead: codes may be refused") ||
+                warning == QStringLiteral("Your clock is 46 s ahead: codes may be refused") ||
+                warning == QStringLiteral("Your clock is 48 s ahead: codes may be refused"))
+        << warning.toStdString();
 }
