@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -82,7 +83,7 @@ std::optional<Round> oneRound(const tarnel::test::FakeServices &fakes, int accou
             return;
         poll.stop();
         unlocked = true;
-        QObject *const screen = route->property("pinScreen").value<QObject *>();
+        auto *const screen = route->property("pinScreen").value<QObject *>();
         if (paced)
             window->update();
         clock.start();
@@ -147,9 +148,7 @@ QJsonObject toJson(const Round &round)
     return object;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -200,4 +199,16 @@ int main(int argc, char *argv[])
                               {QStringLiteral("warm"), warm}};
     std::printf("json: %s\n", QJsonDocument(summary).toJson(QJsonDocument::Compact).constData());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }
