@@ -69,7 +69,7 @@ TEST_F(CloudBackupTest, ADownloadOntoALinkedBackupReplacesWhatTheLinkLeadsTo)
     EXPECT_EQ(written.readAll(), exported);
     EXPECT_EQ(QDir(synced.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("tarnel.backup")});
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tarnel-auth.backup")});
+    EXPECT_EQ(folderEntries(), (QStringList{kLastEtagFile, QStringLiteral("tarnel-auth.backup")}));
 }
 
 TEST_F(CloudBackupTest, UploadReadsBackWithToolsWeDidNotWrite)
