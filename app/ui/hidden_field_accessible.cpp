@@ -43,15 +43,14 @@ public:
         return hidden() ? static_cast<int>(mask().size()) : QAccessibleQuickItem::characterCount();
     }
 
-    // The generic answers work on text(start, end), so they see the mask; Qt's own may read the
-    // item's text: they are passed over on purpose.
+    // The mask is one run of one symbol: no words, one line. Qt's generic answers loop forever
+    // on a text without words, and its own read the item's text.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                              int *endOffset) const override
     {
         if (!hidden())
             return QAccessibleQuickItem::textBeforeOffset(offset, boundary, startOffset, endOffset);
-        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
-        return QAccessibleTextInterface::textBeforeOffset(offset, boundary, startOffset, endOffset);
+        return masked(offset - 1, boundary == QAccessible::CharBoundary, startOffset, endOffset);
     }
 
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
@@ -59,8 +58,7 @@ public:
     {
         if (!hidden())
             return QAccessibleQuickItem::textAfterOffset(offset, boundary, startOffset, endOffset);
-        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
-        return QAccessibleTextInterface::textAfterOffset(offset, boundary, startOffset, endOffset);
+        return masked(offset + 1, boundary == QAccessible::CharBoundary, startOffset, endOffset);
     }
 
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
@@ -68,8 +66,15 @@ public:
     {
         if (!hidden())
             return QAccessibleQuickItem::textAtOffset(offset, boundary, startOffset, endOffset);
-        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
-        return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+        if (boundary != QAccessible::CharBoundary) {
+            QString shown = mask();
+            if (offset < 0 || offset > shown.size())
+                return nothing(startOffset, endOffset);
+            *startOffset = 0;
+            *endOffset = static_cast<int>(shown.size());
+            return shown;
+        }
+        return masked(offset, true, startOffset, endOffset);
     }
 
 private:
@@ -88,6 +93,25 @@ private:
         if (character.isEmpty())
             character = QChar(kBullet);
         return {_input->length(), character.front()};
+    }
+
+    // The character at offset; other than by characters, the whole mask is the only item, so
+    // nothing lies before or after it.
+    QString masked(int offset, bool byCharacter, int *startOffset, int *endOffset) const
+    {
+        const QString shown = mask();
+        if (!byCharacter || offset < 0 || offset >= shown.size())
+            return nothing(startOffset, endOffset);
+        *startOffset = offset;
+        *endOffset = offset + 1;
+        return shown.mid(offset, 1);
+    }
+
+    static QString nothing(int *startOffset, int *endOffset)
+    {
+        *startOffset = -1;
+        *endOffset = -1;
+        return {};
     }
 
     static constexpr char16_t kBullet = u'\u25CF';

@@ -168,6 +168,57 @@ class Program:
         subprocess.run(["import", "-window", "root", os.path.join(self.out, name + ".png")])
 
 
+class Announcements:
+    """What a screen reader is told to speak as it happens: a notification that comes into view
+    (the event readers speak a notification on). Read as the bus delivers it."""
+
+    def __init__(self):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+
+    def _on_showing(self, event):
+        try:
+            if event.detail1 and event.source.getRoleName() == "notification":
+                self.heard.append(event.source.name)
+        except GLib.GError:
+            pass  # gone since it came into view
+
+    def since(self, start):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return self.heard[start:]
+
+
+def hidden_text_answers(node):
+    """Everything the text interface of a field answers about its text."""
+    text = node.queryText()
+    count = text.characterCount
+    answers = [text.getText(0, -1), text.getText(0, count)]
+    for offset in range(count + 1):
+        for boundary in (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START,
+                         pyatspi.TEXT_BOUNDARY_LINE_START):
+            answers.append(text.getTextAtOffset(offset, boundary)[0])
+            answers.append(text.getTextBeforeOffset(offset, boundary)[0])
+            answers.append(text.getTextAfterOffset(offset, boundary)[0])
+    return count, answers
+
+
+def check_hidden_field(program, name, typed):
+    """A hidden field after typing: its name and role stay, it counts what was typed (so a reader
+    can echo it), and nothing it answers holds a typed character."""
+    def counting():
+        return [field for field in program.find("password text", name, scrolled_off=True)
+                if field.queryText().characterCount == len(typed)]
+    field = wait_for("a hidden field {!r} counts the {} characters typed".format(name, len(typed)),
+                     counting)[0]
+    _, answers = hidden_text_answers(field)
+    leaked = {c for answer in answers for c in answer if c in typed}
+    if leaked:
+        raise StepFailed("the hidden field {!r} hands out {} of the {} typed characters".format(
+            name, len(leaked), len(set(typed))))
+
+
 def totp_codes(secret):
     """The codes of the step before, the current step and the one after."""
     now = int(time.time())
@@ -210,6 +261,8 @@ def register(program):
     wait_for("the first PIN field has the keyboard",
              lambda: any(focused(n) for n in program.find("password text", "Create password")))
     program.type(PIN)
+    print("step: the PIN field hands out no typed digit over the bus", flush=True)
+    check_hidden_field(program, "Create password", PIN)
     program.key("Tab")
     wait_for("Tab moves to the second PIN field",
              lambda: any(focused(n) for n in program.find("password text", "Retry password")))
@@ -245,6 +298,8 @@ def add_accounts(program):
                                lambda: program.find("push button", "Add"))[0])
         wait_for("the notice \"Account added successfully\" is an alert",
                  lambda: program.find("alert", "Account added successfully"))
+        wait_for("the notice \"Account added successfully\" is spoken",
+                 lambda: "Account added successfully" in program.announcements.since(0))
         wait_for("the add dialog closes", lambda: not program.find("dialog", "Add account"))
     program.picture("home-two-accounts")
 
@@ -344,6 +399,38 @@ def scan_qr_on_screen(program):
             code, sorted(totp_codes(secret))))
 
 
+def hear_errors(program):
+    print("step: a bad secret's error is the field's description, and is spoken", flush=True)
+    program.press(wait_for("the \"Add account\" button",
+                           lambda: program.find("push button", "Add account"))[0])
+    program.click(wait_for("the add menu shows \"Add to manual\"",
+                           lambda: program.find(None, "Add to manual"))[0])
+    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
+    field = wait_for("the add dialog's field \"Secret\"", lambda: program.find("text", "Secret"))[0]
+    program.click(field)
+    wait_for("a click gives the field \"Secret\" the keyboard",
+             lambda: any(focused(n) for n in program.find("text", "Secret")))
+    program.key("ctrl+a")
+    program.type("1")
+    for attempt in range(2):
+        start = len(program.announcements.heard)
+        program.click(wait_for("the add dialog's \"Add\" button", lambda: program.find("push button", "Add"))[0])
+        wait_for("the field \"Secret\" describes itself \"Invalid secret key\"",
+                 lambda: any(n.description == "Invalid secret key" for n in program.find("text", "Secret")))
+        # The same error again is spoken again.
+        wait_for("\"Invalid secret key\" is spoken ({})".format("again" if attempt else "first"),
+                 lambda: "Invalid secret key" in program.announcements.since(start))
+    program.key("Escape")
+    wait_for("Escape closes the add dialog", lambda: not program.find("dialog", "Add account"))
+
+    print("step: every notice is spoken", flush=True)
+    for _ in range(2):
+        card = wait_for("a card", program.cards)[0]
+        start = len(program.announcements.heard)
+        program.press(card)
+        wait_for("\"Copied!\" is spoken", lambda: "Copied!" in program.announcements.since(start))
+
+
 def name_options_fields(program):
     print("step: every field of the options screen has a name, hidden ones included", flush=True)
     program.press(wait_for("the \"Options\" button", lambda: program.find("push button", "Options"))[0])
@@ -356,6 +443,23 @@ def name_options_fields(program):
     if unnamed:
         raise StepFailed("fields without a name: " + ", ".join(n.getRoleName() for n in unnamed))
     program.picture("options")
+
+    print("step: the options screen's hidden fields hand out no typed character", flush=True)
+    program.activate()
+    typed = {"Enctypt password": "local-Pass7", "Secret KEY": "s3-Secret9"}
+    for name, text in typed.items():
+        field = program.find("password text", name, scrolled_off=True)[0]
+        actions = field.queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        if "SetFocus" not in names:
+            raise StepFailed("the hidden field {!r} offers no SetFocus action: {}".format(name, names))
+        actions.doAction(names.index("SetFocus"))
+        wait_for("the hidden field {!r} has the keyboard".format(name),
+                 lambda: any(focused(n) for n in program.find("password text", name, scrolled_off=True)))
+        wait_for("the focused field {!r} is on view".format(name),
+                 lambda: any(focused(n) for n in program.find("password text", name)))
+        program.type(text)
+        check_hidden_field(program, name, text)
 
     print("step: the confirmation dialog is named after its title", flush=True)
     program.press(wait_for("the \"Delete\" button", lambda: program.find("push button", "Delete",
@@ -370,8 +474,8 @@ def name_options_fields(program):
 
 # Each group needs the ones before it marked "needed" to have passed; the others go on after a
 # failure, so one run tells every fault.
-GROUPS = [(register, True), (add_accounts, True), (use_cards, False), (scan_qr_on_screen, False),
-          (name_options_fields, False)]
+GROUPS = [(register, True), (add_accounts, True), (hear_errors, False), (use_cards, False),
+          (scan_qr_on_screen, False), (name_options_fields, False)]
 
 
 def report(program, failure):
@@ -392,6 +496,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     program = Program(path, out)
     program.qr_png = qr_png
+    program.announcements = Announcements()
     failed = []
     try:
         for group, needed in GROUPS:
