@@ -412,16 +412,20 @@ def hear_errors(program):
              lambda: any(focused(n) for n in program.find("text", "Secret")))
     program.key("ctrl+a")
     program.type("1")
-    for attempt in range(2):
-        start = len(program.announcements.heard)
-        program.click(wait_for("the add dialog's \"Add\" button", lambda: program.find("push button", "Add"))[0])
-        wait_for("the field \"Secret\" describes itself \"Invalid secret key\"",
-                 lambda: any(n.description == "Invalid secret key" for n in program.find("text", "Secret")))
-        # The same error again is spoken again.
-        wait_for("\"Invalid secret key\" is spoken ({})".format("again" if attempt else "first"),
-                 lambda: "Invalid secret key" in program.announcements.since(start))
-    program.key("Escape")
-    wait_for("Escape closes the add dialog", lambda: not program.find("dialog", "Add account"))
+    try:
+        for attempt in range(2):
+            start = len(program.announcements.heard)
+            program.click(wait_for("the add dialog's \"Add\" button",
+                                   lambda: program.find("push button", "Add"))[0])
+            wait_for("the field \"Secret\" describes itself \"Invalid secret key\"",
+                     lambda: any(n.description == "Invalid secret key" for n in program.find("text", "Secret")))
+            # The same error again is spoken again.
+            wait_for("\"Invalid secret key\" is spoken ({})".format("again" if attempt else "first"),
+                     lambda: "Invalid secret key" in program.announcements.since(start))
+    finally:
+        # The next groups start from the home screen, whatever happened here.
+        program.key("Escape")
+        wait_for("Escape closes the add dialog", lambda: not program.find("dialog", "Add account"))
 
     print("step: every notice is spoken", flush=True)
     for _ in range(2):
