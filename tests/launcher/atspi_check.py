@@ -81,6 +81,8 @@ class Program:
             ["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True).stdout)
         self.process = self.start("program", [path])
         self.app = None
+        # Listening from the start: what was spoken before a step looked is heard all the same.
+        self.announcements = Announcements()
 
     def start(self, name, command):
         log = open(os.path.join(self.out, name + ".log"), "w")
@@ -500,7 +502,6 @@ def main():
     os.makedirs(out, exist_ok=True)
     program = Program(path, out)
     program.qr_png = qr_png
-    program.announcements = Announcements()
     failed = []
     try:
         for group, needed in GROUPS:
