@@ -24,6 +24,7 @@ Item {
                 root.shownText = Notify.text
                 root.shownAlert = Notify.alertStyle
             }
+            spoken.say(Notify.showing ? Notify.text : "")
         }
     }
 
@@ -51,6 +52,13 @@ Item {
             color: root.shownAlert ? Theme.red : Theme.current.surface
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
+        }
+
+        SpokenNotice {
+            id: spoken
+            objectName: "spokenNotice"
+            x: label.x
+            y: label.y
         }
 
         DragHandler {

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app_context.h"
+#include "hidden_field_accessible.h"
 #include "qml_context.h"
 #include "qr_image.h"
 
@@ -34,6 +35,10 @@ void install(QQmlEngine &engine, PlatformServices services)
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
             qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    [[maybe_unused]] static const bool hiddenFieldsMasked = [] {
+        installHiddenFieldAccessible();
         return true;
     }();
     // Pictures are decoded on worker threads too: their bound is set before any of them starts.

@@ -87,6 +87,8 @@ class Program:
             ["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True).stdout)
         self.process = self.start("program", [path])
         self.app = None
+        # Listening from the start: what was spoken before a step looked is heard all the same.
+        self.announcements = Announcements()
 
     def start(self, name, command):
         log = open(os.path.join(self.out, name + ".log"), "w")
@@ -174,6 +176,57 @@ class Program:
         subprocess.run(["import", "-window", "root", os.path.join(self.out, name + ".png")])
 
 
+class Announcements:
+    """What a screen reader is told to speak as it happens: a notification that comes into view
+    (the event readers speak a notification on). Read as the bus delivers it."""
+
+    def __init__(self):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+
+    def _on_showing(self, event):
+        try:
+            if event.detail1 and event.source.getRoleName() == "notification":
+                self.heard.append(event.source.name)
+        except GLib.GError:
+            pass  # gone since it came into view
+
+    def since(self, start):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return self.heard[start:]
+
+
+def hidden_text_answers(node):
+    """Everything the text interface of a field answers about its text."""
+    text = node.queryText()
+    count = text.characterCount
+    answers = [text.getText(0, -1), text.getText(0, count)]
+    for offset in range(count + 1):
+        for boundary in (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START,
+                         pyatspi.TEXT_BOUNDARY_LINE_START):
+            answers.append(text.getTextAtOffset(offset, boundary)[0])
+            answers.append(text.getTextBeforeOffset(offset, boundary)[0])
+            answers.append(text.getTextAfterOffset(offset, boundary)[0])
+    return count, answers
+
+
+def check_hidden_field(program, name, typed):
+    """A hidden field after typing: its name and role stay, it counts what was typed (so a reader
+    can echo it), and nothing it answers holds a typed character."""
+    def counting():
+        return [field for field in program.find("password text", name, scrolled_off=True)
+                if field.queryText().characterCount == len(typed)]
+    field = wait_for("a hidden field {!r} counts the {} characters typed".format(name, len(typed)),
+                     counting)[0]
+    _, answers = hidden_text_answers(field)
+    leaked = {c for answer in answers for c in answer if c in typed}
+    if leaked:
+        raise StepFailed("the hidden field {!r} hands out {} of the {} typed characters".format(
+            name, len(leaked), len(set(typed))))
+
+
 def totp_codes(secret):
     """The codes of the step before, the current step and the one after."""
     now = int(time.time())
@@ -216,6 +269,8 @@ def register(program):
     wait_for("the first PIN field has the keyboard",
              lambda: any(focused(n) for n in program.find("password text", "Create password")))
     program.type(PIN)
+    print("step: the PIN field hands out no typed digit over the bus", flush=True)
+    check_hidden_field(program, "Create password", PIN)
     program.key("Tab")
     wait_for("Tab moves to the second PIN field",
              lambda: any(focused(n) for n in program.find("password text", "Retry password")))
@@ -260,6 +315,8 @@ def add_accounts(program):
                                lambda: program.find("push button", "Add"))[0])
         wait_for("the notice \"Account added successfully\" is an alert",
                  lambda: program.find("alert", "Account added successfully"))
+        wait_for("the notice \"Account added successfully\" is spoken",
+                 lambda: "Account added successfully" in program.announcements.since(0))
         wait_for("the add dialog closes", lambda: not program.find("dialog", "Add account"))
     program.picture("home-two-accounts")
 
@@ -410,6 +467,42 @@ def paste_names(program):
     wait_for("the add dialog closes", lambda: not program.find("dialog", "Add account"))
 
 
+def hear_errors(program):
+    print("step: a bad secret's error is the field's description, and is spoken", flush=True)
+    program.press(wait_for("the \"Add account\" button",
+                           lambda: program.find("push button", "Add account"))[0])
+    program.click(wait_for("the add menu shows \"Add to manual\"",
+                           lambda: program.find(None, "Add to manual"))[0])
+    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
+    field = wait_for("the add dialog's field \"Secret\"", lambda: program.find("text", "Secret"))[0]
+    program.click(field)
+    wait_for("a click gives the field \"Secret\" the keyboard",
+             lambda: any(focused(n) for n in program.find("text", "Secret")))
+    program.key("ctrl+a")
+    program.type("1")
+    try:
+        for attempt in range(2):
+            start = len(program.announcements.heard)
+            program.click(wait_for("the add dialog's \"Add\" button",
+                                   lambda: program.find("push button", "Add"))[0])
+            wait_for("the field \"Secret\" describes itself \"Invalid secret key\"",
+                     lambda: any(n.description == "Invalid secret key" for n in program.find("text", "Secret")))
+            # The same error again is spoken again.
+            wait_for("\"Invalid secret key\" is spoken ({})".format("again" if attempt else "first"),
+                     lambda: "Invalid secret key" in program.announcements.since(start))
+    finally:
+        # The next groups start from the home screen, whatever happened here.
+        program.key("Escape")
+        wait_for("Escape closes the add dialog", lambda: not program.find("dialog", "Add account"))
+
+    print("step: every notice is spoken", flush=True)
+    for _ in range(2):
+        card = wait_for("a card", program.cards)[0]
+        start = len(program.announcements.heard)
+        program.press(card)
+        wait_for("\"Copied!\" is spoken", lambda: "Copied!" in program.announcements.since(start))
+
+
 def name_options_fields(program):
     print("step: every field of the options screen has a name, hidden ones included", flush=True)
     program.press(wait_for("the \"Options\" button", lambda: program.find("push button", "Options"))[0])
@@ -422,6 +515,23 @@ def name_options_fields(program):
     if unnamed:
         raise StepFailed("fields without a name: " + ", ".join(n.getRoleName() for n in unnamed))
     program.picture("options")
+
+    print("step: the options screen's hidden fields hand out no typed character", flush=True)
+    program.activate()
+    typed = {"Enctypt password": "local-Pass7", "Secret KEY": "s3-Secret9"}
+    for name, text in typed.items():
+        field = program.find("password text", name, scrolled_off=True)[0]
+        actions = field.queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        if "SetFocus" not in names:
+            raise StepFailed("the hidden field {!r} offers no SetFocus action: {}".format(name, names))
+        actions.doAction(names.index("SetFocus"))
+        wait_for("the hidden field {!r} has the keyboard".format(name),
+                 lambda: any(focused(n) for n in program.find("password text", name, scrolled_off=True)))
+        wait_for("the focused field {!r} is on view".format(name),
+                 lambda: any(focused(n) for n in program.find("password text", name)))
+        program.type(text)
+        check_hidden_field(program, name, text)
 
     print("step: the confirmation dialog is named after its title", flush=True)
     program.press(wait_for("the \"Delete\" button", lambda: program.find("push button", "Delete",
@@ -512,9 +622,9 @@ def sigterm_ends_as_quit(program):
 # Each group needs the ones before it marked "needed" to have passed; the others go on after a
 # failure, so one run tells every fault.
 GROUPS = [(register, True), (unreadable_account_file, False), (add_accounts, True),
-          (use_cards, False), (scan_qr_on_screen, False), (paste_names, False),
-          (name_options_fields, False), (refused_start_shows_a_dialog, False),
-          (sigterm_ends_as_quit, False)]
+          (hear_errors, False), (use_cards, False), (scan_qr_on_screen, False),
+          (paste_names, False), (name_options_fields, False),
+          (refused_start_shows_a_dialog, False), (sigterm_ends_as_quit, False)]
 
 
 def report(program, failure):

@@ -34,10 +34,15 @@ Item {
     onSpokenDescriptionChanged: field.Accessible.description = spokenDescription
 
     function validate(): bool {
-        errorText = secretField ? ControlRules.secretError(controller.text)
-                                : ControlRules.fieldError(controller.text)
+        const error = secretField ? ControlRules.secretError(controller.text)
+                                  : ControlRules.fieldError(controller.text)
+        // The same error once more is said once more.
+        if (error === errorText)
+            spokenError.say(error)
+        errorText = error
         return errorText === ""
     }
+    onErrorTextChanged: spokenError.say(errorText)
 
     implicitWidth: 280
     implicitHeight: field.y + field.height + (message.visible ? message.implicitHeight + 4 : 0)
@@ -152,6 +157,12 @@ Item {
             font.pixelSize: 12
             color: Theme.current.onPrimary
         }
+    }
+
+    SpokenNotice {
+        id: spokenError
+        x: message.x
+        y: message.y
     }
 
     Text {

@@ -144,6 +144,37 @@ Item {
         onBack: root.StackView.view.pop()
     }
 
+    // Whatever takes the keyboard on the page (Tab, Shift+Tab) scrolls into view, a field with
+    // its floating label and its message.
+    function scrollToFocus() {
+        let item = root.Window.activeFocusItem
+        let inPage = false
+        for (let up = item; up !== null && !inPage; up = up.parent)
+            inPage = up === page.contentItem
+        if (!inPage)
+            return
+        for (let up = item; up !== null && up !== page.contentItem; up = up.parent) {
+            if (up.formField === true)
+                item = up
+        }
+        const margin = 12
+        const top = item.mapToItem(page.contentItem, 0, 0).y - margin
+        const bottom = top + item.height + 2 * margin
+        let y = page.contentY
+        if (top < y)
+            y = top
+        else if (bottom > y + page.height)
+            y = bottom - page.height
+        page.contentY = Math.max(0, Math.min(y, page.contentHeight - page.height))
+    }
+    Connections {
+        target: root.Window
+        enabled: root.visible
+        function onActiveFocusItemChanged() {
+            root.scrollToFocus()
+        }
+    }
+
     Flickable {
         id: page
         objectName: "optionPage"

@@ -3,8 +3,9 @@ import QtQuick.Controls.Material
 import App
 
 // The gate: registration on a new machine, else unlock by password or fingerprint. Success
-// makes the password current and replaces every screen by the home screen.
-Item {
+// makes the password current and replaces every screen by the home screen. A focus scope: the
+// stack gives the screen the keyboard as it shows it, and the scope hands it on to the field.
+FocusScope {
     id: root
     objectName: "pinRoute"
 
@@ -42,6 +43,7 @@ Item {
         id: panel
         anchors.fill: parent
         active: pinScreen.ready
+        focus: true
         sourceComponent: pinScreen.registering ? registration : unlock
     }
 
