@@ -172,6 +172,19 @@ class Program:
         """The object's own action, as a screen reader's user starts it."""
         node.queryAction().doAction(0)
 
+    def open_add_dialog(self, entry="Add to manual"):
+        """The add dialog, through the entry of the "Add account" menu."""
+        self.press(wait_for("the \"Add account\" button",
+                            lambda: self.find("push button", "Add account"))[0])
+        self.click(wait_for("the add menu shows \"{}\"".format(entry),
+                            lambda: self.find(None, entry))[0])
+        wait_for("the add dialog opens", lambda: self.find("dialog", "Add account"))
+
+    def field_text(self, label):
+        """What the text field of that name holds, as the bus tells it; None when there is none."""
+        fields = self.find("text", label)
+        return fields[0].queryText().getText(0, -1) if fields else None
+
     def picture(self, name):
         subprocess.run(["import", "-window", "root", os.path.join(self.out, name + ".png")])
 
@@ -385,16 +398,10 @@ def scan_qr_on_screen(program):
     wait_for("the QR code's window shows", lambda: subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--name", "QR code"], capture_output=True, text=True).stdout)
     program.activate()
-    program.press(wait_for("the \"Add account\" button", lambda: program.find("push button", "Add account"))[0])
-    program.click(wait_for("the add menu shows \"Scan QR code on screen\"",
-                           lambda: program.find(None, "Scan QR code on screen"))[0])
-    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
-
-    def text_of(label):
-        fields = program.find("text", label)
-        return fields[0].queryText().getText(0, -1) if fields else None
+    program.open_add_dialog("Scan QR code on screen")
     wait_for("the add dialog shows the code's issuer and account",
-             lambda: text_of("Source (Brand)") == issuer and text_of("Account") == account)
+             lambda: program.field_text("Source (Brand)") == issuer
+             and program.field_text("Account") == account)
     program.picture("scan-filled")
     viewer.terminate()
 
@@ -427,15 +434,7 @@ def paste_names(program):
     # second line over the code. Both leave the names on every way in.
     print("step: names pasted with a line break and an override are kept on one line", flush=True)
     program.activate()
-    program.press(wait_for("the \"Add account\" button",
-                           lambda: program.find("push button", "Add account"))[0])
-    program.click(wait_for("the add menu shows \"Add to manual\"",
-                           lambda: program.find(None, "Add to manual"))[0])
-    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
-
-    def text_of(label):
-        fields = program.find("text", label)
-        return fields[0].queryText().getText(0, -1) if fields else None
+    program.open_add_dialog()
     for label, pasted, kept in (("Secret", "MFRGGZDFMZTWQ2LK", "MFRGGZDFMZTWQ2LK"),
                                 ("Source (Brand)", "\u202emoc.live\r\n", "moc.live"),
                                 ("Account", "pasted\n\u2067name\u2069", "pastedname")):
@@ -445,7 +444,8 @@ def paste_names(program):
                  lambda: any(focused(n) for n in program.find("text", label)))
         set_clipboard(pasted)
         program.key("ctrl+a", "ctrl+v")
-        wait_for("the field \"{}\" holds {!r}".format(label, kept), lambda: text_of(label) == kept)
+        wait_for("the field \"{}\" holds {!r}".format(label, kept),
+                 lambda: program.field_text(label) == kept)
     program.click(wait_for("the add dialog's \"Add\" button",
                            lambda: program.find("push button", "Add"))[0])
     wait_for("the notice \"Account added successfully\" is an alert",
@@ -462,18 +462,15 @@ def paste_names(program):
     program.click(wait_for("the add menu shows \"Paste QR or link\"",
                            lambda: program.find(None, "Paste QR or link"))[0])
     wait_for("the add dialog shows the link's names on one line",
-             lambda: text_of("Source (Brand)") == "gro.knab" and text_of("Account") == "linkname")
+             lambda: program.field_text("Source (Brand)") == "gro.knab"
+             and program.field_text("Account") == "linkname")
     program.key("Escape")
     wait_for("the add dialog closes", lambda: not program.find("dialog", "Add account"))
 
 
 def hear_errors(program):
     print("step: a bad secret's error is the field's description, and is spoken", flush=True)
-    program.press(wait_for("the \"Add account\" button",
-                           lambda: program.find("push button", "Add account"))[0])
-    program.click(wait_for("the add menu shows \"Add to manual\"",
-                           lambda: program.find(None, "Add to manual"))[0])
-    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
+    program.open_add_dialog()
     field = wait_for("the add dialog's field \"Secret\"", lambda: program.find("text", "Secret"))[0]
     program.click(field)
     wait_for("a click gives the field \"Secret\" the keyboard",

@@ -54,11 +54,7 @@ def field(program, role, label):
 
 def open_add_dialog(program):
     program.activate()
-    program.press(wait_for("the \"Add account\" button",
-                           lambda: program.find("push button", "Add account"))[0])
-    program.click(wait_for("the add menu shows \"Add to manual\"",
-                           lambda: program.find(None, "Add to manual"))[0])
-    wait_for("the add dialog opens", lambda: program.find("dialog", "Add account"))
+    program.open_add_dialog()
 
 
 def type_account(program, issuer, account, secret):
