@@ -47,8 +47,11 @@ ApplicationWindow {
     }
 
     // Over every screen, so a write started by registration can ask for a finger on the home screen.
-    BiometricPromptPanel {
+    // Made only while the reader waits: the first frame does without it.
+    Loader {
         anchors.fill: parent
+        active: BiometricPrompt.active
+        sourceComponent: BiometricPromptPanel {}
     }
 
     NoticeBar {

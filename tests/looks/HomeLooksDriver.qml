@@ -36,7 +36,7 @@ MyApp {
         } },
         { name: "home-add", enter: () => {
             app.find(app.stack.currentItem, "addMenu").close()
-            app.stack.currentItem.addDialog.open()
+            app.stack.currentItem.openAddDialog()
             // Stored before the export below lists it again.
             app.stack.currentItem.home.add("JBSWY3DPEHPK3PXP", "Example", "alice@example.com")
         } },
@@ -49,11 +49,11 @@ MyApp {
             app.stack.currentItem.qrImport.paste()
         } },
         { name: "home-export-list", enter: () => {
-            app.find(app.stack.currentItem, "foundDialog").close()
+            app.closeFound()
             app.stack.currentItem.qrImport.openExport(Qt.resolvedUrl("../imports/fixtures/links.txt"))
         } },
         { name: "home-export-password", enter: () => {
-            app.find(app.stack.currentItem, "foundDialog").close()
+            app.closeFound()
             app.stack.currentItem.qrImport.openExport(
                 Qt.resolvedUrl("../imports/fixtures/aegis-encrypted.json"))
         } },
@@ -63,6 +63,13 @@ MyApp {
     ]
 
     // The object of that name under the item, popups included.
+    // The page makes its dialogs on first use: one never opened is not there to close.
+    function closeFound() {
+        const found = app.stack.currentItem.foundDialog
+        if (found !== null)
+            found.close()
+    }
+
     function find(item: QtObject, name: string): QtObject {
         if (item.objectName === name)
             return item

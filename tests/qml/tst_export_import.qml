@@ -38,10 +38,22 @@ TestCase {
         TestHost.runQueued()
     }
 
+    // A dialog of the page once it is made: the page makes each on first use.
+    function madeDialog(name) {
+        tryVerify(() => findChild(page, name) !== null, 5000, name + " was never made")
+        return findChild(page, name)
+    }
+
+    function isOpen(name) {
+        const dialog = findChild(page, name)
+        return dialog !== null && dialog.opened
+    }
+
     function cleanup() {
-        for (const name of ["foundDialog", "passwordDialog"])
-            findChild(page, name).close()
-        page.addDialog.close()
+        for (const name of ["foundDialog", "passwordDialog", "addDialog"]) {
+            if (findChild(page, name) !== null)
+                findChild(page, name).close()
+        }
         while (page.home.model.rowCount() > 0)
             page.home.remove(page.home.model.data(page.home.model.index(0, 0), 257))
     }
@@ -59,7 +71,7 @@ TestCase {
     }
 
     function foundRows() {
-        const dialog = findChild(page, "foundDialog")
+        const dialog = madeDialog("foundDialog")
         tryCompare(dialog, "opened", true)
         const list = findChild(dialog.contentItem, "foundList")
         const rows = []
@@ -73,7 +85,7 @@ TestCase {
     }
 
     function addButton() {
-        return findChild(findChild(page, "foundDialog").footer, "addChosenButton")
+        return findChild(madeDialog("foundDialog").footer, "addChosenButton")
     }
 
     // The list counts what it will add, can tick all or none, names an unnamed account, and
@@ -88,7 +100,7 @@ TestCase {
             { name: "Vpn, carol", reason: "8-digit codes are not supported, only 6-digit", checked: false },
             { name: "Account without a name", reason: "", checked: true },
         ])
-        const dialog = findChild(page, "foundDialog")
+        const dialog = madeDialog("foundDialog")
         compare(addButton().text, "Add 2 accounts")
         mouseClick(findChild(dialog.header, "selectNoneButton"))
         compare(page.qrImport.found.chosenCount, 0)
@@ -125,7 +137,7 @@ TestCase {
         page.qrImport.openExport(url)
         tryVerify(() => TestHost.notices.length > before)
         compare(lastNotice(), data.notice)
-        verify(!findChild(page, "foundDialog").opened)
+        verify(!isOpen("foundDialog"))
         compare(TestHost.accountFiles(), [])
     }
 
@@ -133,7 +145,7 @@ TestCase {
     // one gives the list; nothing is stored before "Add".
     function test_anEncryptedExportAsksForItsPassword() {
         page.qrImport.openExport(TestHost.exportFixture("aegis-encrypted.json"))
-        const dialog = findChild(page, "passwordDialog")
+        const dialog = madeDialog("passwordDialog")
         tryCompare(dialog, "opened", true)
         compare(dialog.title, "Password of the exported file")
         const input = findChild(dialog.contentItem, "exportPasswordInput")
@@ -147,7 +159,7 @@ TestCase {
         for (const c of "test password")
             keyClick(c)
         mouseClick(findChild(dialog.footer, "openButton"))
-        tryCompare(findChild(page, "foundDialog"), "opened", true)
+        tryCompare(madeDialog("foundDialog"), "opened", true)
         tryCompare(dialog, "visible", false)
         verify(foundRows().length > 0)
         compare(TestHost.accountFiles(), [])
@@ -155,13 +167,13 @@ TestCase {
 
     function test_closingThePasswordDialogForgetsTheFile() {
         page.qrImport.openExport(TestHost.exportFixture("aegis-encrypted.json"))
-        const dialog = findChild(page, "passwordDialog")
+        const dialog = madeDialog("passwordDialog")
         tryCompare(dialog, "opened", true)
         mouseClick(findChild(dialog.footer, "cancelButton"))
         tryCompare(dialog, "visible", false)
         // A late "Open" has nothing to open.
         page.qrImport.unlockExport("test password")
         wait(50) // nothing may open: the time a reading would take to start
-        verify(!findChild(page, "foundDialog").opened)
+        verify(!isOpen("foundDialog"))
     }
 }

@@ -334,7 +334,7 @@ TestCase {
     }
 
     function test_addNeedsEveryField() {
-        page.addDialog.open()
+        page.openAddDialog()
         tryCompare(page.addDialog, "opened", true)
         findChild(page.addDialog.contentItem, "secretInput").controller.text = "JBSWY3DPEHPK3PXP"
         findChild(page.addDialog.contentItem, "sourceInput").controller.text = "GitHub"
@@ -355,7 +355,7 @@ TestCase {
     // its field; the messages of a failed "Add" are gone at the next opening.
     function test_addCleansTheSecretOrRefusesIt() {
         const field = name => findChild(page.addDialog.contentItem, name)
-        page.addDialog.open()
+        page.openAddDialog()
         tryCompare(page.addDialog, "opened", true)
         field("secretInput").controller.text = "JBSWY3DPEHPK3PX1"
         mouseClick(findChild(page.addDialog.footer, "addButton"))
@@ -365,7 +365,7 @@ TestCase {
         mouseClick(findChild(page.addDialog.footer, "closeButton"))
         tryCompare(page.addDialog, "visible", false)
 
-        page.addDialog.open()
+        page.openAddDialog()
         tryCompare(page.addDialog, "opened", true)
         for (const name of ["secretInput", "sourceInput", "accountInput"])
             compare(field(name).errorText, "", name)
@@ -401,9 +401,9 @@ TestCase {
         const texts = [["secretInput", "JBSWY3DPEHPK3PXP"], ["sourceInput", "GitHub"],
                        ["accountInput", "me"]]
         if (data.filled) {
-            page.addDialog.openFilled("JBSWY3DPEHPK3PXP", "GitHub", "me")
+            page.openAddFilled("JBSWY3DPEHPK3PXP", "GitHub", "me")
         } else {
-            page.addDialog.open()
+            page.openAddDialog()
             for (const [name, text] of texts)
                 field(name).controller.text = text
         }
@@ -419,7 +419,7 @@ TestCase {
         tryCompare(page.addDialog, "visible", false)
         compare(TestHost.accountFiles().length, data.kept ? 1 : 0)
 
-        page.addDialog.open()
+        page.openAddDialog()
         tryCompare(page.addDialog, "opened", true)
         for (const [name, text] of texts) {
             compare(field(name).controller.text, data.kept ? text : "", name)
@@ -430,7 +430,7 @@ TestCase {
     }
 
     function test_addKeepsTheDialogOpenWhenTheWriteFails() {
-        page.addDialog.open()
+        page.openAddDialog()
         tryCompare(page.addDialog, "opened", true)
         for (const [name, text] of [["secretInput", "JBSWY3DPEHPK3PXP"], ["sourceInput", "GitHub"],
                                     ["accountInput", "me"]])
@@ -544,7 +544,7 @@ TestCase {
     // Names pasted into the add dialog lose line breaks and reordering marks in the field, as
     // they are stored; right-to-left letters stay.
     function test_addDialogKeepsPastedNamesOnOneLine() {
-        page.addDialog.open()
+        page.openAddDialog()
         tryCompare(page.addDialog, "opened", true)
         const field = name => findChild(page.addDialog.contentItem, name)
         field("secretInput").controller.text = "JBSWY3DPEHPK3PXP"

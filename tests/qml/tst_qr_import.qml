@@ -46,9 +46,22 @@ TestCase {
         TestHost.runQueued()
     }
 
+    // A dialog of the page once it is made: the page makes each on first use.
+    function madeDialog(name) {
+        tryVerify(() => findChild(page, name) !== null, 5000, name + " was never made")
+        return findChild(page, name)
+    }
+
+    function isOpen(name) {
+        const dialog = findChild(page, name)
+        return dialog !== null && dialog.opened
+    }
+
     function cleanup() {
-        for (const dialog of [page.addDialog, findChild(page, "foundDialog")])
-            dialog.close()
+        for (const dialog of [page.addDialog, findChild(page, "foundDialog")]) {
+            if (dialog !== null)
+                dialog.close()
+        }
         TestHost.setClipboard("")
         while (page.home.model.rowCount() > 0)
             page.home.remove(page.home.model.data(page.home.model.index(0, 0), 257))
@@ -105,7 +118,7 @@ TestCase {
         const menu = findChild(page, "addMenu")
         tryCompare(menu, "opened", true)
         mouseClick(findChild(menu.contentItem, "paste"))
-        tryCompare(page.addDialog, "opened", true)
+        tryCompare(madeDialog("addDialog"), "opened", true)
         compare(field("secretInput").controller.text, "JBSWY3DPEHPK3PXP")
         compare(field("sourceInput").controller.text, "Example")
         compare(field("accountInput").controller.text, "alice@example.com")
@@ -119,8 +132,8 @@ TestCase {
     }
 
     function test_pastingALinkIntoTheSecretFieldFillsEveryField() {
-        page.addDialog.open()
-        tryCompare(page.addDialog, "opened", true)
+        page.openAddDialog()
+        tryCompare(madeDialog("addDialog"), "opened", true)
         compare(page.addDialog.sourceIcon.text, UI.selectIcons("").text)
         const secret = field("secretInput")
         secret.field.forceActiveFocus()
@@ -141,8 +154,8 @@ TestCase {
 
     // An export pasted into "Secret" fills nothing: the add menu's paste lists its accounts.
     function test_pastingAnExportIntoTheSecretFieldPointsToThePasteEntry() {
-        page.addDialog.open()
-        tryCompare(page.addDialog, "opened", true)
+        page.openAddDialog()
+        tryCompare(madeDialog("addDialog"), "opened", true)
         const secret = field("secretInput")
         secret.field.forceActiveFocus()
         TestHost.setClipboard(migration)
@@ -150,11 +163,11 @@ TestCase {
         compare(lastNotice(), "This is an export of several accounts: use \"Paste QR or link\"")
         compare(field("sourceInput").controller.text, "")
         compare(field("accountInput").controller.text, "")
-        verify(!findChild(page, "foundDialog").opened)
+        verify(!isOpen("foundDialog"))
     }
 
     function foundNames() {
-        const list = findChild(findChild(page, "foundDialog").contentItem, "foundList")
+        const list = findChild(madeDialog("foundDialog").contentItem, "foundList")
         const names = []
         for (let i = 0; i < list.count; ++i) {
             tryVerify(() => list.itemAtIndex(i) !== null)
@@ -173,9 +186,9 @@ TestCase {
     }
 
     function test_theCodesOfASplitExportFillOneList(data) {
-        const dialog = findChild(page, "foundDialog")
         TestHost.setClipboard(splitExport[data.first])
         page.qrImport.paste()
+        const dialog = madeDialog("foundDialog")
         tryCompare(dialog, "opened", true)
         compare(foundNames(), [data.first === 0 ? "Example, alice@example.com" : "Mail, carol"])
         compare(lastNotice(), "Code " + (data.first + 1) + " of 2: scan the next one too")
@@ -219,7 +232,7 @@ TestCase {
 
         TestHost.setClipboardQr(link)
         page.qrImport.paste()
-        tryCompare(page.addDialog, "opened", true)
+        tryCompare(madeDialog("addDialog"), "opened", true)
         compare(field("sourceInput").controller.text, "Example")
     }
 
@@ -251,8 +264,8 @@ TestCase {
         page.qrImport.paste()
         tryVerify(() => TestHost.notices.length > before)
         compare(lastNotice(), data.notice)
-        verify(!page.addDialog.opened)
-        verify(!findChild(page, "foundDialog").opened)
+        verify(!isOpen("addDialog"))
+        verify(!isOpen("foundDialog"))
         compare(TestHost.accountFiles(), [])
     }
 
@@ -261,7 +274,7 @@ TestCase {
     function test_exportListsItsAccountsToChooseFrom() {
         TestHost.setClipboard(migration)
         page.qrImport.paste()
-        const dialog = findChild(page, "foundDialog")
+        const dialog = madeDialog("foundDialog")
         tryCompare(dialog, "opened", true)
         const list = findChild(dialog.contentItem, "foundList")
         tryCompare(list, "count", 3)
@@ -302,7 +315,7 @@ TestCase {
     function test_aFailedWriteEndsTheBatchWithTheImportError() {
         TestHost.setClipboard(migration)
         page.qrImport.paste()
-        const dialog = findChild(page, "foundDialog")
+        const dialog = madeDialog("foundDialog")
         tryCompare(dialog, "opened", true)
         TestHost.failWrites(true)
         mouseClick(findChild(dialog.footer, "addChosenButton"))
@@ -327,7 +340,7 @@ TestCase {
         const before = TestHost.notices.length
         page.qrImport.openImage(url)
         if (data.dialog) {
-            tryCompare(page.addDialog, "opened", true)
+            tryCompare(madeDialog("addDialog"), "opened", true)
             compare(field("sourceInput").controller.text, "Example")
         } else {
             tryVerify(() => TestHost.notices.length > before)
@@ -342,7 +355,7 @@ TestCase {
         const menu = findChild(page, "addMenu")
         tryCompare(menu, "opened", true)
         mouseClick(findChild(menu.contentItem, "imageFile"))
-        const window = findChild(page, "fileDialogWindow")
+        const window = madeDialog("fileDialogWindow")
         tryCompare(window, "visible", true)
         verify(window !== page.Window.window)
         verify(window.width >= 640 && window.height >= 480)

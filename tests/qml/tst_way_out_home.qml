@@ -49,7 +49,7 @@ TestCase {
         // A test that hid the window and failed leaves it hidden for the next.
         if (!testCase.Window.window.visible)
             testCase.Window.window.show()
-        if (page.qrDialog.opened)
+        if (page.qrDialog !== null && page.qrDialog.opened)
             page.qrDialog.close()
         PasswordSingleton.password = "1234"
         while (page.home.model.rowCount() > 0)
@@ -191,6 +191,7 @@ TestCase {
     }
 
     function test_dialogCloses(data) {
+        page.madeQrDialog()
         compare(page.qrDialog.closeAfter, 60000)
         const card = addAccount("GitHub", "me")
         if (data.tag === "after its time")

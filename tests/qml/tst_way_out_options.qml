@@ -268,6 +268,8 @@ TestCase {
     // Our own save dialog stands in for the desktop's: its window opens with the suggested name
     // in its name field; the test moves to a folder of its own and types the name there again.
     function chooseFile(chooser, suggested, folder) {
+        // Ours is made only once the portal has not answered.
+        tryVerify(() => findChild(chooser, "fileDialogWindow") !== null)
         const window = findChild(chooser, "fileDialogWindow")
         tryCompare(window, "visible", true)
         const dialog = findChild(chooser, "fileDialog")
@@ -324,8 +326,9 @@ TestCase {
             compare(password.field.Accessible.description, data.first)
         if (data.second !== "")
             compare(retry.field.Accessible.description, data.second)
-        const window = findChild(dialog.aegisFile, "fileDialogWindow")
         if (data.first === "" && data.second === "") {
+            tryVerify(() => findChild(dialog.aegisFile, "fileDialogWindow") !== null)
+            const window = findChild(dialog.aegisFile, "fileDialogWindow")
             tryCompare(window, "visible", true)
             findChild(dialog.aegisFile, "fileDialog").reject()
             tryCompare(window, "visible", false)
@@ -333,7 +336,8 @@ TestCase {
             tryVerify(() => password.field.activeFocus)
         } else {
             TestHost.runQueued()
-            verify(!window.visible)
+            const window = findChild(dialog.aegisFile, "fileDialogWindow")
+            verify(window === null || !window.visible)
         }
         keyClick(Qt.Key_Escape)
         tryVerify(() => !dialog.visible)
@@ -395,11 +399,11 @@ TestCase {
         compare(question.title, "Save without encryption?")
         compare(question.text, "Anyone who reads this file can log in as you: it holds every account's secret as plain text.")
         compare(findChild(question.footer, "delete").text, "Save anyway")
-        const window = findChild(dialog.plainFile, "fileDialogWindow")
         // Cancel saves nothing.
         mouseClick(findChild(question.footer, "cancel"))
         tryVerify(() => DialogYesNo.shown === null)
-        verify(!window.visible)
+        const window = findChild(dialog.plainFile, "fileDialogWindow")
+        verify(window === null || !window.visible)
         verify(dialog.opened)
 
         mouseClick(findChild(dialog.footer, "saveButton"))
@@ -486,7 +490,8 @@ TestCase {
         tryVerify(() => home().cardMenu.opened)
         mouseClick(findChild(home().cardMenu.contentItem, "showQrCode"))
         compare(newNotices(), ["alert: A cloud transfer is running: try again once it has finished"])
-        verify(!home().pinAgain.visible)
+        // Refused before the PIN is asked for: its dialog may not even be made yet.
+        verify(home().pinAgain === null || !home().pinAgain.visible)
         tryVerify(() => !home().cardMenu.visible)
 
         TestHost.holdS3(false)

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import App
 
 // Asks for a file to open, or where to save one, in a window of a normal size: the desktop's own
@@ -11,7 +9,7 @@ Item {
 
     property string title
     // As a file dialog takes them: "Images (*.png *.jpg)".
-    property alias nameFilters: dialog.nameFilters
+    property var nameFilters: []
     // Where to save a file, under the suggested name, rather than which file to open.
     property bool saving: false
     property string suggestedName: ""
@@ -31,53 +29,29 @@ Item {
         onChosen: file => root.accepted(file)
         onCancelled: root.rejected()
         onUnavailable: {
-            window.show()
-            window.raise()
-            window.requestActivate()
-            if (root.saving) {
-                dialog.currentFolder = chooser.saveFolder()
-                dialog.selectedFile = chooser.saveFolder() + "/" + root.suggestedName
-            }
-            dialog.open()
+            fallback.active = true
+            const folder = chooser.saveFolder()
+            fallback.item.ask(root.title, root.saving, root.nameFilters, folder,
+                              folder + "/" + root.suggestedName)
         }
     }
 
-    Window {
-        id: window
-        objectName: "fileDialogWindow"
-        title: root.title
-        flags: Qt.Dialog
-        // Our dialog keeps its own size (about 600 x 400) in the middle: the window holds it with
-        // a margin.
-        width: 680
-        height: 480
-        minimumWidth: 640
-        minimumHeight: 440
-        color: Theme.current.background
-        Material.theme: Theme.current.dark ? Material.Dark : Material.Light
-        Material.primary: Theme.current.primaryContainer
-        Material.accent: Theme.current.secondary
-        Material.foreground: Theme.current.onBackground
-        Material.background: Theme.current.background
-        // Closed by the window manager: as Cancel.
-        onClosing: dialog.reject()
-
-        FileDialog {
-            id: dialog
-            objectName: "fileDialog"
-            parentWindow: window
-            title: root.title
-            fileMode: root.saving ? FileDialog.SaveFile : FileDialog.OpenFile
-            onAccepted: {
-                window.hide()
-                chooser.bringWindowBack()
-                root.accepted(selectedFile)
-            }
-            onRejected: {
-                window.hide()
-                chooser.bringWindowBack()
-                root.rejected()
-            }
+    // By its address, so that neither it nor the module it needs loads before it is needed.
+    Loader {
+        id: fallback
+        active: false
+        source: "FileDialogFallback.qml"
+    }
+    Connections {
+        target: fallback.item
+        ignoreUnknownSignals: true
+        function onAccepted(file: url) {
+            chooser.bringWindowBack()
+            root.accepted(file)
+        }
+        function onRejected() {
+            chooser.bringWindowBack()
+            root.rejected()
         }
     }
 }

@@ -12,16 +12,70 @@ Item {
 
     property bool searchMode: false
     readonly property HomeScreen home: home
-    readonly property alias addDialog: addDialog
     readonly property QrImport qrImport: qrImport
-    readonly property alias cardMenu: cardMenu
-    readonly property alias pinAgain: pinAgain
-    readonly property alias qrDialog: qrDialog
+    // Each dialog is made the first time it is needed, so that unlocking waits for none of
+    // them: null until then.
+    readonly property alias addDialog: made.addDialog
+    readonly property alias passwordDialog: made.passwordDialog
+    readonly property alias foundDialog: made.foundDialog
+    readonly property alias cardMenu: made.cardMenu
+    readonly property alias pinAgain: made.pinAgain
+    readonly property alias qrDialog: made.qrDialog
     // The account whose menu is open, then whose code waits for the PIN.
     property string menuAccountId: ""
 
     function refreshList() {
         home.model.searchText = searchController.text
+    }
+
+    function openAddDialog() {
+        root.madeAddDialog().open()
+    }
+
+    function openAddFilled(secret: string, issuer: string, account: string) {
+        root.madeAddDialog().openFilled(secret, issuer, account)
+    }
+
+    function madeAddDialog(): AddAccountDialog {
+        if (made.addDialog === null)
+            made.addDialog = addDialogMaker.createObject(root) as AddAccountDialog
+        return made.addDialog
+    }
+
+    function madePasswordDialog(): ExportPasswordDialog {
+        if (made.passwordDialog === null)
+            made.passwordDialog = passwordDialogMaker.createObject(root) as ExportPasswordDialog
+        return made.passwordDialog
+    }
+
+    function madeFoundDialog(): FoundAccountsDialog {
+        if (made.foundDialog === null)
+            made.foundDialog = foundDialogMaker.createObject(root) as FoundAccountsDialog
+        return made.foundDialog
+    }
+
+    function madeQrDialog(): AccountQrDialog {
+        if (made.qrDialog === null)
+            made.qrDialog = qrDialogMaker.createObject(root) as AccountQrDialog
+        return made.qrDialog
+    }
+
+    function madePinAgain(): PinAgainDialog {
+        if (made.pinAgain === null)
+            made.pinAgain = pinAgainMaker.createObject(root) as PinAgainDialog
+        return made.pinAgain
+    }
+
+    function openImageDialog() {
+        if (made.imageDialog === null)
+            made.imageDialog = imageDialogMaker.createObject(root) as FileDialogWindow
+        made.imageDialog.open()
+    }
+
+    function openExportDialog() {
+        if (made.exportDialog === null)
+            made.exportDialog = exportDialogMaker.createObject(root) as FileDialogWindow
+        made.exportDialog.open()
     }
 
     function onPressedAdd(): bool {
@@ -52,17 +106,19 @@ Item {
     // The card's menu, at the pointer or, from the keyboard, over the card's start.
     function openCardMenu(card: Item, accountId: string, x: real, y: real) {
         root.menuAccountId = accountId
-        cardMenu.popup(card, x, y)
+        if (made.cardMenu === null)
+            made.cardMenu = cardMenuMaker.createObject(root) as Menu
+        made.cardMenu.popup(card, x, y)
         // Enter takes the first entry at once.
-        cardMenu.currentIndex = 0
+        made.cardMenu.currentIndex = 0
     }
 
     // The PIN first, each time; a running cloud transfer refuses it at once.
     function askQrCode(accountId: string) {
-        if (!qrDialog.mayStart())
+        if (!root.madeQrDialog().mayStart())
             return
         root.menuAccountId = accountId
-        pinAgain.ask()
+        root.madePinAgain().ask()
     }
 
     // One pass over the pattern, so that a "%2" in a name stays as it was typed.
@@ -85,9 +141,16 @@ Item {
     }
 
     // While the page is on view and no dialog is open.
-    readonly property bool takesShortcuts: root.visible && !addDialog.opened && !foundDialog.opened &&
-                                           !passwordDialog.opened && !cardMenu.opened &&
-                                           !pinAgain.opened && !qrDialog.opened
+    readonly property bool takesShortcuts: root.visible && !root.isOpen(made.addDialog) &&
+                                           !root.isOpen(made.foundDialog) &&
+                                           !root.isOpen(made.passwordDialog) &&
+                                           !root.isOpen(made.cardMenu) &&
+                                           !root.isOpen(made.pinAgain) &&
+                                           !root.isOpen(made.qrDialog)
+
+    function isOpen(popup: Popup): bool {
+        return popup !== null && popup.opened
+    }
     Shortcut {
         sequence: "Ctrl+F"
         enabled: root.takesShortcuts && !root.searchMode
@@ -101,7 +164,7 @@ Item {
     Shortcut {
         sequence: "Ctrl+N"
         enabled: root.takesShortcuts
-        onActivated: addDialog.open()
+        onActivated: root.openAddDialog()
     }
     Shortcut {
         // StandardKey, a value type that QtQuick exports, is unknown to qmllint 6.4.
@@ -124,24 +187,28 @@ Item {
         id: qrImport
         // A file or link from another start shows once the page is on view.
         takesHandOvers: root.StackView.status === StackView.Active
-        onAccountFound: (secret, issuer, account) => addDialog.openFilled(secret, issuer, account)
+        onAccountFound: (secret, issuer, account) => root.openAddFilled(secret, issuer, account)
         onListFound: {
-            passwordDialog.close()
-            foundDialog.open()
+            if (made.passwordDialog !== null)
+                made.passwordDialog.close()
+            root.madeFoundDialog().open()
         }
-        onPasswordNeeded: (format, wrong) => passwordDialog.ask(format, wrong)
+        onPasswordNeeded: (format, wrong) => root.madePasswordDialog().ask(format, wrong)
         onBusyChanged: {
             // A reading that ended without a list (a notice said why) closes the password step.
-            if (!busy && passwordDialog.opened && !passwordDialog.asking)
-                passwordDialog.close()
+            const dialog = made.passwordDialog
+            if (!busy && dialog !== null && dialog.opened && !dialog.asking)
+                dialog.close()
         }
     }
     // Locked: the root replaces this page; nothing typed here waits for that.
     Connections {
         target: Session
         function onLocked() {
-            addDialog.close()
-            addDialog.empty()
+            if (made.addDialog !== null) {
+                made.addDialog.close()
+                made.addDialog.empty()
+            }
             searchController.text = ""
         }
     }
@@ -169,12 +236,12 @@ Item {
         onSearchEnded: root.endSearch()
         onSearchEdited: root.refreshList()
         onOptionsPressed: root.StackView.view.push(Qt.resolvedUrl("../option/OptionRoute.qml"))
-        onAddManual: addDialog.open()
+        onAddManual: root.openAddDialog()
         onAddScan: Dialogs.showDialogScanDesctop(root)
         onAddScreenScan: qrImport.scanScreen(root.Window.window)
-        onAddImageFile: imageDialog.open()
+        onAddImageFile: root.openImageDialog()
         onAddPaste: qrImport.paste()
-        onAddExportFile: exportDialog.open()
+        onAddExportFile: root.openExportDialog()
     }
 
     // One quiet line while the clock may be off, since codes made on it may be refused.
@@ -295,21 +362,6 @@ Item {
         }
     }
 
-    AddAccountDialog {
-        id: addDialog
-        objectName: "addDialog"
-        parent: Overlay.overlay
-        secret: addSecret
-        source: addSource
-        account: addAccount
-        linkFields: qrImport.linkFields
-        // Only an account that reached the disk closes the dialog.
-        onAddPressed: {
-            if (root.onPressedAdd())
-                addDialog.closeAdded()
-        }
-    }
-
     // A file dropped on the window is read as an export of another app.
     DropArea {
         objectName: "exportDrop"
@@ -323,73 +375,121 @@ Item {
         }
     }
 
-    ExportPasswordDialog {
-        id: passwordDialog
-        objectName: "passwordDialog"
-        parent: Overlay.overlay
-        busy: qrImport.busy
-        onOpenPressed: password => {
-            passwordDialog.asking = false
-            qrImport.unlockExport(password)
-        }
-        onCancelled: qrImport.cancelExport()
+    // The dialogs once made, and how each is made.
+    QtObject {
+        id: made
+
+        property AddAccountDialog addDialog: null
+        property ExportPasswordDialog passwordDialog: null
+        property FoundAccountsDialog foundDialog: null
+        property Menu cardMenu: null
+        property PinAgainDialog pinAgain: null
+        property AccountQrDialog qrDialog: null
+        property FileDialogWindow imageDialog: null
+        property FileDialogWindow exportDialog: null
     }
 
-    FoundAccountsDialog {
-        id: foundDialog
-        objectName: "foundDialog"
-        parent: Overlay.overlay
-        accounts: qrImport.found
-        onAddPressed: qrImport.addChosen()
-    }
-
-    Menu {
-        id: cardMenu
-        objectName: "cardMenu"
-        width: 220
-        background: RaisedSurface {
-            implicitWidth: 200
-            implicitHeight: cardMenu.Material.menuItemHeight
-            radius: 3
-            elevation: 8
-            color: cardMenu.Material.dialogColor
-        }
-
-        IconMenuItem {
-            objectName: "showQrCode"
-            glyph: Icons.qrCode
-            text: qsTr("Show QR code")
-            onTriggered: root.askQrCode(root.menuAccountId)
+    Component {
+        id: addDialogMaker
+        AddAccountDialog {
+            id: addDialog
+            objectName: "addDialog"
+            parent: Overlay.overlay
+            secret: addSecret
+            source: addSource
+            account: addAccount
+            linkFields: qrImport.linkFields
+            // Only an account that reached the disk closes the dialog.
+            onAddPressed: {
+                if (root.onPressedAdd())
+                    addDialog.closeAdded()
+            }
         }
     }
 
-    PinAgainDialog {
-        id: pinAgain
-        objectName: "pinAgainDialog"
-        parent: Overlay.overlay
-        onConfirmed: qrDialog.showAccount(root.menuAccountId)
+    Component {
+        id: passwordDialogMaker
+        ExportPasswordDialog {
+            id: passwordDialog
+            objectName: "passwordDialog"
+            parent: Overlay.overlay
+            busy: qrImport.busy
+            onOpenPressed: password => {
+                passwordDialog.asking = false
+                qrImport.unlockExport(password)
+            }
+            onCancelled: qrImport.cancelExport()
+        }
     }
 
-    AccountQrDialog {
-        id: qrDialog
-        objectName: "qrDialog"
-        parent: Overlay.overlay
-        // Back to the card it came from.
-        onClosed: list.forceActiveFocus()
+    Component {
+        id: foundDialogMaker
+        FoundAccountsDialog {
+            objectName: "foundDialog"
+            parent: Overlay.overlay
+            accounts: qrImport.found
+            onAddPressed: qrImport.addChosen()
+        }
     }
 
-    FileDialogWindow {
-        id: imageDialog
-        objectName: "imageDialog"
-        title: qsTr("Open QR image")
-        nameFilters: qrImport.imageFilters
-        onAccepted: file => qrImport.openImage(file)
+    Component {
+        id: cardMenuMaker
+        Menu {
+            id: cardMenu
+            objectName: "cardMenu"
+            width: 220
+            background: RaisedSurface {
+                implicitWidth: 200
+                implicitHeight: cardMenu.Material.menuItemHeight
+                radius: 3
+                elevation: 8
+                color: cardMenu.Material.dialogColor
+            }
+
+            IconMenuItem {
+                objectName: "showQrCode"
+                glyph: Icons.qrCode
+                text: qsTr("Show QR code")
+                onTriggered: root.askQrCode(root.menuAccountId)
+            }
+        }
     }
-    FileDialogWindow {
-        id: exportDialog
-        objectName: "exportDialog"
-        title: qsTr("Import from another app")
-        nameFilters: [qsTr("All files (*)")]
-        onAccepted: file => qrImport.openExport(file)
+
+    Component {
+        id: pinAgainMaker
+        PinAgainDialog {
+            objectName: "pinAgainDialog"
+            parent: Overlay.overlay
+            onConfirmed: root.madeQrDialog().showAccount(root.menuAccountId)
+        }
+    }
+
+    Component {
+        id: qrDialogMaker
+        AccountQrDialog {
+            objectName: "qrDialog"
+            parent: Overlay.overlay
+            // Back to the card it came from.
+            onClosed: list.forceActiveFocus()
+        }
+    }
+
+    Component {
+        id: imageDialogMaker
+        FileDialogWindow {
+            objectName: "imageDialog"
+            title: qsTr("Open QR image")
+            nameFilters: qrImport.imageFilters
+            onAccepted: file => qrImport.openImage(file)
+        }
+    }
+    Component {
+        id: exportDialogMaker
+        FileDialogWindow {
+            objectName: "exportDialog"
+            title: qsTr("Import from another app")
+            nameFilters: [qsTr("All files (*)")]
+            onAccepted: file => qrImport.openExport(file)
+        }
     }
 }
