@@ -69,7 +69,7 @@ QString Autostart::tryExecValue(const QString &program)
 void Autostart::upgrade() const
 {
     QFile entry(entryPath());
-    if (entry.size() > 64 * 1024 || !entry.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (entry.size() > qint64{64} * 1024 || !entry.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     const QString text = QString::fromUtf8(entry.readAll());
     entry.close();
