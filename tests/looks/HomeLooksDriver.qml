@@ -43,9 +43,7 @@ MyApp {
         { name: "home-found-accounts", enter: () => {
             app.stack.currentItem.addDialog.close()
             // A phone's export of three accounts, one of them SHA-256.
-            clip.text = "otpauth-migration://offline?data=Ci4KCkhlbGxvId6tvu8SEWFsaWNlQGV4YW1wbGUuY29tGgdFeGFtcGxlIAEoATACChkKBQECAwQFEghCYW5rOmJvYhoAIAIoATACChoKBRAgMEBQEgVjYXJvbBoETWFpbCABKAEwAhABGAEgACgH"
-            clip.selectAll()
-            clip.copy()
+            Looks.putOnClipboard("otpauth-migration://offline?data=Ci4KCkhlbGxvId6tvu8SEWFsaWNlQGV4YW1wbGUuY29tGgdFeGFtcGxlIAEoATACChkKBQECAwQFEghCYW5rOmJvYhoAIAIoATACChoKBRAgMEBQEgVjYXJvbBoETWFpbCABKAEwAhABGAEgACgH")
             app.stack.currentItem.qrImport.paste()
         } },
         { name: "home-export-list", enter: () => {
@@ -80,12 +78,6 @@ MyApp {
                 return found
         }
         return null
-    }
-
-    // Puts the export on the clipboard, as a user's copy would.
-    TextEdit {
-        id: clip
-        visible: false
     }
 
     MyLocalStorage {

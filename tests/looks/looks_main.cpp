@@ -60,11 +60,14 @@ public:
     [[nodiscard]] bool failed() const { return _failed; }
 
     // What the system says of its clock, and what a server measured of it.
-    void follow(std::shared_ptr<tarnel::test::FakeClockSync> clockSync, const QQmlEngine *engine)
+    void follow(const tarnel::test::FakeServices &fakes, const QQmlEngine *engine)
     {
-        _clockSync = std::move(clockSync);
+        _clockSync = fakes.clockSync;
+        _clipboard = fakes.clipboard;
         _engine = engine;
     }
+    // What the program finds on the clipboard, as another program's copy would leave it.
+    Q_INVOKABLE void putOnClipboard(const QString &text) { _clipboard->held = text; }
     Q_INVOKABLE void setClockSynchronised(bool synchronised) { _clockSync->set(synchronised); }
     Q_INVOKABLE void reportServerOffset(int seconds)
     {
@@ -74,6 +77,7 @@ public:
 
 private:
     std::shared_ptr<tarnel::test::FakeClockSync> _clockSync;
+    std::shared_ptr<tarnel::test::FakeClipboard> _clipboard;
     const QQmlEngine *_engine = nullptr;
     QString _folder;
     QString _theme;
@@ -113,7 +117,7 @@ int main(int argc, char *argv[])
     tarnel::PlatformServices services = fakes.services();
     services.clock = std::make_shared<WallClock>();
     tarnel::install(engine, std::move(services));
-    looks.follow(fakes.clockSync, &engine);
+    looks.follow(fakes, &engine);
     registerTestTypes();
     qmlRegisterSingletonInstance("Looks", 1, 0, "Looks", &looks);
     engine.load(QUrl::fromLocalFile(arguments[2]));
