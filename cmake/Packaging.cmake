@@ -40,5 +40,10 @@ libsecret-1-0,
 fonts-dejavu-core]])
 string(REGEX REPLACE "[ \n]+" " " CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 string(STRIP "${CPACK_DEBIAN_PACKAGE_DEPENDS}" CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The program builds on Qt Quick's private classes (a text field's accessible item), whose layout
+# may change with any Qt release: only the Qt it was built with may run it. Debian's Qt libraries
+# provide these packages for just that.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+       ", qt6-base-abi (= ${Qt6Core_VERSION}), qt6-declarative-abi (= ${Qt6Quick_VERSION})")
 
 include(CPack)

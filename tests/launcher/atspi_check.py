@@ -32,13 +32,14 @@ SECONDS_LEFT = re.compile(r"^\d+ seconds? left$")
 
 def walk(node):
     """Every object under node that the screen shows, node first. An object that goes away while
-    it is looked at (a dialog closing) is passed over with what was under it."""
+    it is looked at (a dialog closing) is passed over with what was under it, and so is one of a
+    program that no longer answers (its count of children reads -1)."""
     if node is None:
         return
     try:
         node.clear_cache()
         children = list(node)
-    except GLib.GError:
+    except (GLib.GError, ValueError):
         return
     yield node
     for child in children:
@@ -500,6 +501,47 @@ def hear_errors(program):
         wait_for("\"Copied!\" is spoken", lambda: "Copied!" in program.announcements.since(start))
 
 
+def read_by_word(program):
+    # Qt's own answer to these never came: the program hung, and every reader with it.
+    print("step: a field that shows its text answers the word at its end", flush=True)
+    typed = "work laptop"
+    end = len(typed)
+    back = program.find("push button", "Back")
+    if back:
+        program.press(back[0])
+    program.activate()
+    program.open_add_dialog()
+    answering = True
+    try:
+        field = wait_for("the add dialog's field \"Account\"", lambda: program.find("text", "Account"))[0]
+        program.click(field)
+        wait_for("a click gives the field \"Account\" the keyboard",
+                 lambda: any(focused(n) for n in program.find("text", "Account")))
+        program.key("ctrl+a")
+        program.type(typed)
+        wait_for("the field \"Account\" holds {!r}".format(typed),
+                 lambda: program.field_text("Account") == typed)
+        text = field.queryText()
+        for what, offset, boundary, expected in (
+                ("word at the end", end, pyatspi.TEXT_BOUNDARY_WORD_START, ("laptop", 5, end)),
+                ("word at -1 (the end)", -1, pyatspi.TEXT_BOUNDARY_WORD_START, ("laptop", 5, end)),
+                ("sentence at the end", end, pyatspi.TEXT_BOUNDARY_SENTENCE_START, (typed, 0, end))):
+            try:
+                got = tuple(text.getTextAtOffset(offset, boundary))
+            except GLib.GError as error:
+                answering = False
+                raise StepFailed("asked for the {} of \"Account\", the program did not answer: {}".format(
+                    what, error.message)) from None
+            if got != expected:
+                raise StepFailed("the {} of \"Account\" reads {!r}, not {!r}".format(what, got, expected))
+    finally:
+        # The next groups start from the home screen; a program that no longer answers is left
+        # to fail them on its own.
+        if answering:
+            program.key("Escape")
+            wait_for("Escape closes the add dialog", lambda: not program.find("dialog", "Add account"))
+
+
 def name_options_fields(program):
     print("step: every field of the options screen has a name, hidden ones included", flush=True)
     program.press(wait_for("the \"Options\" button", lambda: program.find("push button", "Options"))[0])
@@ -621,7 +663,7 @@ def sigterm_ends_as_quit(program):
 GROUPS = [(register, True), (unreadable_account_file, False), (add_accounts, True),
           (hear_errors, False), (use_cards, False), (scan_qr_on_screen, False),
           (paste_names, False), (name_options_fields, False),
-          (refused_start_shows_a_dialog, False), (sigterm_ends_as_quit, False)]
+          (refused_start_shows_a_dialog, False), (read_by_word, False), (sigterm_ends_as_quit, False)]
 
 
 def report(program, failure):

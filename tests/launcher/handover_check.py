@@ -162,8 +162,7 @@ class HandOver:
     def unlock(self):
         wait_for("the PIN screen shows", lambda: self.program.find("password text", "Unlock"))
         self.program.activate()
-        # After Logout the field does not take the keyboard by itself.
-        self.program.click(self.program.find("password text", "Unlock")[0])
+        # No click: after Logout, as at a start, the PIN field takes the keyboard by itself.
         wait_for("the PIN field has the keyboard",
                  lambda: any(focused(n) for n in self.program.find("password text", "Unlock")))
         self.program.type(PIN)
