@@ -1,4 +1,5 @@
 #include "app_delegate.h"
+#include "bundled_image.h"
 #include "command_line.h"
 #include "documents_directory.h"
 #include "main_window.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -58,7 +60,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/App/images/logo.png")));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(tarnel::readBundledImage(QStringLiteral("logo.png")))));
     // Texts in the user's language when one is installed; numbers and dates stay en_US.
     installTranslation(QLocale::system().uiLanguages(), installedTranslationsFolder());
 

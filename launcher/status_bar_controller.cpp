@@ -1,6 +1,7 @@
 #include "status_bar_controller.h"
 
 #include "autostart.h"
+#include "bundled_image.h"
 #include "popover.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ constexpr int kImageSize = 18;
 
 QIcon logoIcon()
 {
-    const QPixmap logo(QStringLiteral(":/App/images/logo.png"));
+    const QPixmap logo = QPixmap::fromImage(readBundledImage(QStringLiteral("logo.png")));
     QIcon icon;
     // The tray draws the icon no larger than this; the double size serves high-density screens.
     for (const int scale : {1, 2}) {

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app_context.h"
+#include "bundled_image.h"
 #include "hidden_field_accessible.h"
 #include "qml_context.h"
 #include "qr_image.h"
@@ -25,6 +26,8 @@ void install(QQmlEngine &engine, PlatformServices services)
     new AppContext(std::move(services), &engine);
     // The module's qmldir and QML files live in the library's resources.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(QString::fromLatin1(BundledImageProvider::kName),
+                            new BundledImageProvider);
     // The style is fixed once per process, before the first engine loads any control.
     if (QQuickStyle::name().isEmpty())
         QQuickStyle::setStyle(QStringLiteral("Material"));

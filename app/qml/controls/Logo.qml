@@ -15,7 +15,7 @@ Item {
 
         Image {
             anchors.verticalCenter: parent.verticalCenter
-            source: "qrc:/App/images/logo.png"
+            source: "image://bundled/logo.png"
             width: 34
             height: 34
             sourceSize.width: 68

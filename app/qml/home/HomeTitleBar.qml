@@ -38,7 +38,7 @@ Item {
 
         Image {
             anchors.verticalCenter: parent.verticalCenter
-            source: "qrc:/App/images/logo.png"
+            source: "image://bundled/logo.png"
             width: 18
             height: 18
             sourceSize.width: 36

@@ -30,9 +30,11 @@ FocusScope {
 
     Image {
         anchors.fill: parent
-        source: "qrc:/App/images/bar.jpg"
-        // Decoded at the size it is drawn, not at the file's.
-        sourceSize.width: width * Screen.devicePixelRatio
+        source: "image://bundled/bar.jpg"
+        // Decoded at the size it is drawn (the provider is asked in device pixels), off the UI
+        // thread: the panel's first frame does not wait for a faint picture.
+        sourceSize.width: width
+        asynchronous: true
         fillMode: Image.PreserveAspectCrop
         opacity: 0.15
         Accessible.ignored: true

@@ -6,7 +6,7 @@ QtObject {
     id: root
 
     readonly property FontLoader materialIcons: FontLoader {
-        source: "qrc:/App/fonts/material-icons.woff2"
+        source: "qrc:/App/fonts/material-icons.ttf"
     }
     readonly property string family: materialIcons.name
     // The issuer fonts, loaded when the first card asks: the PIN screen draws without them.
@@ -39,8 +39,8 @@ QtObject {
     // The font family of an issuer icon chosen by UI.selectIcons.
     function familyOf(font: string): string {
         const sources = {
-            brands: "qrc:/App/fonts/fa-brands.woff2",
-            community: "qrc:/App/fonts/materialdesignicons.woff2"
+            brands: "qrc:/App/fonts/fa-brands.ttf",
+            community: "qrc:/App/fonts/materialdesignicons.ttf"
         }
         if (!(font in sources))
             return materialIcons.name
