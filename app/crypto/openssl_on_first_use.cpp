@@ -49,14 +49,15 @@ template <typename Function> Function bound(const char *name)
 
 } // namespace
 
-// NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
+// The parameter and argument lists come in their own parentheses, a result type bare.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TARNEL_ON_FIRST_USE(result, name, parameters, arguments)                                   \
     extern "C" result name parameters                                                              \
     {                                                                                              \
         static const auto real = bound<decltype(&name)>(#name);                                    \
         return real arguments;                                                                     \
     }
-// NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
+// NOLINTEND(bugprone-macro-parentheses)
 
 TARNEL_ON_FIRST_USE(void, OPENSSL_cleanse, (void *ptr, size_t len), (ptr, len))
 TARNEL_ON_FIRST_USE(int, RAND_bytes, (unsigned char *buf, int num), (buf, num))
