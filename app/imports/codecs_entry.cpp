@@ -3,7 +3,7 @@
 namespace {
 
 const tarnel::codecs::Table kTable{
-    .abi = tarnel::codecs::kCodecsAbi,
+    .version = tarnel::codecs::kCodecsVersion,
     .readQrTexts = tarnel::codecs::zxingReadQrTexts,
     .encodeQr = tarnel::codecs::qrencodeEncode,
     .parseMigrationPayload = tarnel::codecs::parsePayload,

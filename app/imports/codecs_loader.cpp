@@ -44,7 +44,8 @@ const Table *open()
     static_assert(sizeof entry == sizeof symbol);
     std::memcpy(&entry, &symbol, sizeof entry);
     const Table *found = entry != nullptr ? entry() : nullptr;
-    if (found == nullptr || found->abi != kCodecsAbi) {
+    if (found == nullptr || found->version == nullptr ||
+        std::strcmp(found->version, kCodecsVersion) != 0) {
         std::fprintf(stderr, "%s is not the module of this program\n", path.c_str());
         return nullptr;
     }

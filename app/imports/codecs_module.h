@@ -14,11 +14,11 @@
 
 // The readers and writers that need the big libraries (the QR reader and writer, protobuf,
 // Argon2) live in a module of their own, opened on first use: the PIN panel needs none of them,
-// and the program starts without loading them. The program and the module come from one build;
-// kCodecsAbi tells a stale module apart.
+// and the program starts without loading them. The program uses only the module of its own
+// version: a program still running when its package is upgraded finds another one.
 namespace tarnel::codecs {
 
-constexpr int kCodecsAbi = 1;
+constexpr const char *kCodecsVersion = TARNEL_CODECS_VERSION;
 
 // One entry of the phone export's payload, its fields as the wire holds them. The secret is
 // wiped by whoever holds the entry last.
@@ -49,7 +49,7 @@ enum MigrationType : int { kTypeUnspecified, kHotp, kTotp };
 
 struct Table
 {
-    int abi = 0;
+    const char *version = nullptr;
     std::vector<QString> (*readQrTexts)(const LumaImage &image,
                                         const std::stop_token &stop) = nullptr;
     std::optional<QrMatrix> (*encodeQr)(const QByteArray &bytes) = nullptr;
