@@ -3,6 +3,9 @@ set(TARNEL_WARNINGS
     -Wall -Wextra -Wundef -Wformat=2 -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
     -Wpedantic)
 
+include(CheckLinkerFlag)
+check_linker_flag(CXX -Wl,-z,pack-relative-relocs TARNEL_PACK_RELATIVE_RELOCS)
+
 function(tarnel_apply_flags target)
     target_compile_options(${target} PRIVATE ${TARNEL_WARNINGS} -fstack-protector-strong)
     if(TARNEL_WERROR)
@@ -17,6 +20,11 @@ function(tarnel_apply_flags target)
     # Full RELRO: every relocation resolved at start, then the tables made read-only.
     if(NOT APPLE)
         target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    endif()
+    # Relative relocations packed (DT_RELR): a table of a few pages rather than of 24 bytes
+    # each, fewer pages read and resident at start.
+    if(TARNEL_PACK_RELATIVE_RELOCS)
+        target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
     endif()
 endfunction()
 

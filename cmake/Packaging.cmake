@@ -22,7 +22,8 @@ desktop has no tray it is an ordinary window.]])
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What Qt loads at run time and no linker sees: the QML modules the screens import, the platform
 # plugins (X11 and Wayland), the image formats the QR reader opens, the icon engine that draws the
-# symbolic tray icon, the Secret Service client QtKeychain opens, and a font.
+# symbolic tray icon, the Secret Service client QtKeychain opens, a font, and libcrypto, which
+# the program opens on its first cryptographic call.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS [[
 qml6-module-qtquick,
 qml6-module-qtquick-controls,
@@ -37,7 +38,8 @@ qt6-wayland,
 qt6-image-formats-plugins,
 libqt6svg6,
 libsecret-1-0,
-fonts-dejavu-core]])
+fonts-dejavu-core,
+libssl3 (>= 3.0.0)]])
 string(REGEX REPLACE "[ \n]+" " " CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 string(STRIP "${CPACK_DEBIAN_PACKAGE_DEPENDS}" CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The program builds on Qt Quick's private classes (a text field's accessible item), whose layout

@@ -1,7 +1,8 @@
 #include "export_crypto.h"
 
+#include "codecs_module.h"
+
 #include <algorithm>
-#include <argon2.h>
 #include <array>
 #include <limits>
 #include <memory>
@@ -152,13 +153,13 @@ std::optional<SecretBytes> argon2id(QByteArrayView password, QByteArrayView salt
         password.size() > std::numeric_limits<std::uint32_t>::max() ||
         salt.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
+    const codecs::Table *loaded = codecs::table();
+    if (loaded == nullptr)
+        return std::nullopt;
     SecretBytes key(length);
-    // argon2 wipes its own memory blocks before freeing them.
-    if (argon2id_hash_raw(static_cast<std::uint32_t>(params.passes),
+    if (!loaded->argon2id(password, salt, static_cast<std::uint32_t>(params.passes),
                           static_cast<std::uint32_t>(params.memoryKiB),
-                          static_cast<std::uint32_t>(params.lanes), password.data(),
-                          static_cast<std::size_t>(password.size()), salt.data(),
-                          static_cast<std::size_t>(salt.size()), key.data(), length) != ARGON2_OK)
+                          static_cast<std::uint32_t>(params.lanes), key.data(), length))
         return std::nullopt;
     return key;
 }

@@ -1,10 +1,11 @@
 #include "migration_link.h"
 
 #include "base32.h"
+#include "codecs_module.h"
 #include "link_parts.h"
-#include "migration_payload.pb.h"
 #include "otp_label.h"
 #include "otp_shape.h"
+#include "wipe.h"
 
 namespace tarnel {
 
@@ -13,7 +14,7 @@ namespace {
 // An export QR code holds at most about 4,300 characters; a pasted link may join a few.
 constexpr qsizetype kMaxLinkLength = qsizetype{64} * 1024;
 
-using migration::OtpParameters;
+using codecs::MigrationEntry;
 
 OtpShape unknownKind()
 {
@@ -23,57 +24,53 @@ OtpShape unknownKind()
     return shape;
 }
 
-OtpShape shapeOf(const OtpParameters &entry)
+OtpShape shapeOf(const MigrationEntry &entry)
 {
     // An entry that leaves a field unset means the usual value.
     OtpShape shape;
-    if (entry.type() == OtpParameters::OTP_TYPE_HOTP)
+    if (entry.type == codecs::kHotp)
         shape.type = OtpShape::Type::Hotp;
-    else if (entry.type() != OtpParameters::OTP_TYPE_UNSPECIFIED &&
-             entry.type() != OtpParameters::OTP_TYPE_TOTP)
+    else if (entry.type != codecs::kTypeUnspecified && entry.type != codecs::kTotp)
         shape = unknownKind();
-    switch (entry.algorithm()) {
-    case OtpParameters::ALGORITHM_UNSPECIFIED:
-    case OtpParameters::ALGORITHM_SHA1:
+    switch (entry.algorithm) {
+    case codecs::kAlgorithmUnspecified:
+    case codecs::kSha1:
         break;
-    case OtpParameters::ALGORITHM_SHA256:
+    case codecs::kSha256:
         shape.algorithm = QStringLiteral("SHA256");
         break;
-    case OtpParameters::ALGORITHM_SHA512:
+    case codecs::kSha512:
         shape.algorithm = QStringLiteral("SHA512");
         break;
-    case OtpParameters::ALGORITHM_MD5:
+    case codecs::kMd5:
         shape.algorithm = QStringLiteral("MD5");
         break;
     default:
         shape.algorithm = QStringLiteral("Unknown");
         break;
     }
-    if (entry.digits() == OtpParameters::DIGIT_COUNT_EIGHT)
+    if (entry.digits == codecs::kEight)
         shape.digits = 8;
-    else if (entry.digits() != OtpParameters::DIGIT_COUNT_UNSPECIFIED &&
-             entry.digits() != OtpParameters::DIGIT_COUNT_SIX)
+    else if (entry.digits != codecs::kDigitsUnspecified && entry.digits != codecs::kSix)
         shape = unknownKind();
     return shape;
 }
 
-OtpAccount accountOf(const OtpParameters &entry)
+OtpAccount accountOf(const MigrationEntry &entry)
 {
-    const std::string &raw = entry.secret();
-    const QString secret =
-        base32::encode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+    const QString secret = base32::encode(entry.secret);
     return shapedAccount(
-        namedAccount(QString::fromStdString(entry.name()), QString::fromStdString(entry.issuer())),
+        namedAccount(QString::fromUtf8(entry.name), QString::fromUtf8(entry.issuer)),
         shapeOf(entry), secret);
 }
 
-MigrationBatch batchOf(const migration::MigrationPayload &payload)
+MigrationBatch batchOf(const codecs::MigrationPayload &payload)
 {
-    const int size = payload.batch_size();
-    const int index = payload.batch_index();
+    const int size = payload.batchSize;
+    const int index = payload.batchIndex;
     if (size <= 1 || size > MigrationBatch::kMaxSize || index < 0 || index >= size)
         return {};
-    return {.size = size, .index = index, .id = payload.batch_id()};
+    return {.size = size, .index = index, .id = payload.batchId};
 }
 
 } // namespace
@@ -94,14 +91,18 @@ std::optional<MigrationExport> readMigrationLink(QStringView text)
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    migration::MigrationPayload payload;
-    const QByteArray &bytes = *decoded;
-    if (!payload.ParseFromArray(bytes.constData(), static_cast<int>(bytes.size())))
+    const codecs::Table *loaded = codecs::table();
+    if (loaded == nullptr)
         return std::nullopt;
-    MigrationExport found{.accounts = {}, .batch = batchOf(payload)};
-    found.accounts.reserve(static_cast<std::size_t>(payload.otp_parameters_size()));
-    for (const OtpParameters &entry : payload.otp_parameters())
+    std::optional<codecs::MigrationPayload> payload = loaded->parseMigrationPayload(*decoded);
+    if (!payload)
+        return std::nullopt;
+    MigrationExport found{.accounts = {}, .batch = batchOf(*payload)};
+    found.accounts.reserve(payload->entries.size());
+    for (MigrationEntry &entry : payload->entries) {
         found.accounts.push_back(accountOf(entry));
+        wipe(entry.secret);
+    }
     return found;
 }
 

@@ -1,31 +1,22 @@
 #include "migration_writer.h"
 
 #include "base32.h"
-#include "migration_payload.pb.h"
+#include "codecs_module.h"
 #include "otp_link_writer.h"
 #include "qr_encoder.h"
 #include "wipe.h"
 
 #include <algorithm>
-#include <openssl/crypto.h>
 #include <optional>
 
 namespace tarnel {
 
 namespace {
 
-using migration::MigrationPayload;
-using migration::OtpParameters;
+using codecs::MigrationEntry;
 
 // Far more accounts than anyone keeps; the batch fields count them in 32 bits.
 constexpr std::int32_t kMaxBatch = 1'000'000;
-
-void wipeString(std::string &text)
-{
-    if (!text.empty())
-        OPENSSL_cleanse(text.data(), text.size());
-    text.clear();
-}
 
 // The raw key of a stored secret; nothing when it does not decode or is empty.
 std::optional<QByteArray> keyOf(const QString &secret)
@@ -39,30 +30,29 @@ std::optional<QByteArray> keyOf(const QString &secret)
 }
 
 // The entry of one account, as the phone's own export writes it.
-std::optional<OtpParameters> entryOf(const OtpAccount &account)
+std::optional<MigrationEntry> entryOf(const OtpAccount &account)
 {
     std::optional<QByteArray> key = keyOf(account.secret);
     if (!key)
         return std::nullopt;
-    OtpParameters entry;
-    entry.set_secret(key->constData(), static_cast<std::size_t>(key->size()));
-    wipe(*key);
+    MigrationEntry entry;
+    entry.secret = std::move(*key);
     // Readers split a name at its first colon: an account with a colon of its own is written
     // after its issuer, which they then know to strip.
     const QString name =
         account.account.contains(u':') ? account.issuer + u':' + account.account : account.account;
-    entry.set_name(name.toStdString());
-    entry.set_issuer(account.issuer.toStdString());
-    entry.set_algorithm(OtpParameters::ALGORITHM_SHA1);
-    entry.set_digits(OtpParameters::DIGIT_COUNT_SIX);
-    entry.set_type(OtpParameters::OTP_TYPE_TOTP);
+    entry.name = name.toUtf8();
+    entry.issuer = account.issuer.toUtf8();
+    entry.algorithm = codecs::kSha1;
+    entry.digits = codecs::kSix;
+    entry.type = codecs::kTotp;
     return entry;
 }
 
 // Entries or a payload whose secrets are wiped when they go.
 struct Entries
 {
-    std::vector<OtpParameters> list;
+    std::vector<MigrationEntry> list;
 
     Entries() = default;
     Entries(const Entries &) = delete;
@@ -71,14 +61,14 @@ struct Entries
     Entries &operator=(Entries &&) = delete;
     ~Entries()
     {
-        for (OtpParameters &entry : list)
-            wipeString(*entry.mutable_secret());
+        for (MigrationEntry &entry : list)
+            wipe(entry.secret);
     }
 };
 
 struct Payload
 {
-    MigrationPayload message;
+    codecs::MigrationPayload message;
 
     Payload() = default;
     Payload(const Payload &) = delete;
@@ -87,8 +77,8 @@ struct Payload
     Payload &operator=(Payload &&) = delete;
     ~Payload()
     {
-        for (OtpParameters &entry : *message.mutable_otp_parameters())
-            wipeString(*entry.mutable_secret());
+        for (MigrationEntry &entry : message.entries)
+            wipe(entry.secret);
     }
 };
 
@@ -116,20 +106,22 @@ QString linkOfPayload(const QByteArray &base64)
 }
 
 // The link of the entries [begin, end) at the given place in the batch.
-QString linkOf(const std::vector<OtpParameters> &entries, std::size_t begin, std::size_t end,
-               std::int32_t batchSize, std::int32_t batchIndex, std::int32_t batchId)
+QString linkOf(const codecs::Table &loaded, const std::vector<MigrationEntry> &entries,
+               std::size_t begin, std::size_t end, std::int32_t batchSize, std::int32_t batchIndex,
+               std::int32_t batchId)
 {
     Payload payload;
-    payload.message.set_version(1);
-    payload.message.set_batch_size(batchSize);
-    payload.message.set_batch_index(batchIndex);
-    payload.message.set_batch_id(batchId);
+    payload.message.version = 1;
+    payload.message.batchSize = batchSize;
+    payload.message.batchIndex = batchIndex;
+    payload.message.batchId = batchId;
+    payload.message.entries.reserve(end - begin);
+    // Shares of the list's secrets, which the list wipes.
     for (std::size_t i = begin; i < end; ++i)
-        *payload.message.add_otp_parameters() = entries[i];
-    std::string bytes = payload.message.SerializeAsString();
-    QByteArray base64 =
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64();
-    wipeString(bytes);
+        payload.message.entries.push_back(entries[i]);
+    QByteArray bytes = loaded.serializeMigrationPayload(payload.message);
+    QByteArray base64 = bytes.toBase64();
+    wipe(bytes);
     QString link = linkOfPayload(base64);
     wipe(base64);
     return link;
@@ -141,13 +133,16 @@ std::vector<QString> migrationLinksOf(const std::vector<OtpAccount> &accounts, s
                                       std::size_t perCode)
 {
     perCode = std::max<std::size_t>(perCode, 1);
+    const codecs::Table *loaded = codecs::table();
+    if (loaded == nullptr)
+        return {};
     Entries entries;
     entries.list.reserve(accounts.size());
     for (const OtpAccount &account : accounts) {
-        if (std::optional<OtpParameters> entry = entryOf(account))
+        if (std::optional<MigrationEntry> entry = entryOf(account))
             entries.list.push_back(std::move(*entry));
     }
-    const std::vector<OtpParameters> &list = entries.list;
+    const std::vector<MigrationEntry> &list = entries.list;
     if (list.empty() || list.size() > static_cast<std::size_t>(kMaxBatch))
         return {};
 
@@ -158,7 +153,7 @@ std::vector<QString> migrationLinksOf(const std::vector<OtpAccount> &accounts, s
     for (std::size_t begin = 0; begin < list.size();) {
         std::size_t end = std::min(begin + perCode, list.size());
         while (end > begin + 1) {
-            QString link = linkOf(list, begin, end, bound, bound, batchId);
+            QString link = linkOf(*loaded, list, begin, end, bound, bound, batchId);
             const bool fits = link.size() <= kMaxQrBytes;
             wipe(link);
             if (fits)
@@ -175,7 +170,7 @@ std::vector<QString> migrationLinksOf(const std::vector<OtpAccount> &accounts, s
     links.reserve(starts.size() - 1);
     for (std::int32_t index = 0; index < count; ++index) {
         const auto at = static_cast<std::size_t>(index);
-        links.push_back(linkOf(list, starts[at], starts[at + 1], count, index, batchId));
+        links.push_back(linkOf(*loaded, list, starts[at], starts[at + 1], count, index, batchId));
     }
     return links;
 }
