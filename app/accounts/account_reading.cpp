@@ -52,6 +52,12 @@ void AccountReading::start()
 {
     if (_finished)
         return;
+    // Locked: nothing would open, and an empty password would stand for the owner's PIN, which
+    // is not to be read from the thread.
+    if (_pin.isEmpty()) {
+        finish({});
+        return;
+    }
     _folder.emplace(_documents.reading());
     std::vector<AccountRecord> first;
     while (first.size() < kFirstRun) {

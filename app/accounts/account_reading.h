@@ -33,7 +33,8 @@ public:
     static constexpr std::size_t kRun = 500;
 
     // Starts in the next turn of the event loop, after the caller has connected. The PIN is
-    // copied: the map's owner may forget its own while the reading ends.
+    // copied: the map's owner may forget its own while the reading ends. Without a PIN nothing
+    // is read.
     AccountReading(const DocumentStore &documents, const AccountStore &store, AccountMap &accounts,
                    const QString &pin, qint64 nowMicros, QObject *parent = nullptr);
     ~AccountReading() override;

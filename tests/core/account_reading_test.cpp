@@ -106,6 +106,16 @@ TEST_F(AccountReadingTest, AFolderOfAScreenfulIsListedInTheFirstTurn)
     EXPECT_FALSE(reading()->running());
 }
 
+TEST_F(AccountReadingTest, LockedNothingIsRead)
+{
+    storeMany(3);
+    context.pin().setPin(QString());
+    following = context.accountService().follow();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reading()->running());
+    EXPECT_TRUE(context.accounts().records().empty());
+}
+
 TEST_F(AccountReadingTest, ALockWhileReadingEndsItAndListsNothingMore)
 {
     storeMany(kMany);
