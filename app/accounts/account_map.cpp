@@ -2,6 +2,7 @@
 
 #include "wipe.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace tarnel {
@@ -28,15 +29,37 @@ struct HeldRecord : AccountRecord
 
 bool AccountMap::insert(AccountRecord record)
 {
-    if (!record.id || _index.contains(*record.id))
-        return false;
-    const auto index = static_cast<qsizetype>(_records.size());
-    emit aboutToInsert(index);
-    Record shared = std::make_shared<HeldRecord>(std::move(record));
-    _index.insert(*shared->id, shared);
-    _records.push_back(std::move(shared));
-    emit inserted(index);
-    return true;
+    std::vector<AccountRecord> one;
+    one.push_back(std::move(record));
+    return insertAll(std::move(one)) == 1;
+}
+
+std::size_t AccountMap::insertAll(std::vector<AccountRecord> records)
+{
+    std::vector<Record> added;
+    added.reserve(records.size());
+    QSet<QString> ids;
+    for (AccountRecord &record : records) {
+        if (!record.id || _index.contains(*record.id) || ids.contains(*record.id)) {
+            if (record.secret)
+                wipe(*record.secret);
+            continue;
+        }
+        ids.insert(*record.id);
+        added.push_back(std::make_shared<HeldRecord>(std::move(record)));
+    }
+    if (added.empty())
+        return 0;
+    const auto first = static_cast<qsizetype>(_records.size());
+    const auto last = first + static_cast<qsizetype>(added.size()) - 1;
+    emit aboutToInsert(first, last);
+    _records.reserve(_records.size() + added.size());
+    for (Record &shared : added) {
+        _index.insert(*shared->id, shared);
+        _records.push_back(std::move(shared));
+    }
+    emit inserted(first, last);
+    return added.size();
 }
 
 bool AccountMap::remove(const QString &id)

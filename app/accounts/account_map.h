@@ -22,6 +22,9 @@ public:
 
     // Adds a record with an id not yet here; an existing entry is never replaced.
     bool insert(AccountRecord record);
+    // Adds those of the records, in their order, whose ids are neither here nor earlier in the
+    // list, as one change; the others' secrets are wiped. Returns how many were added.
+    std::size_t insertAll(std::vector<AccountRecord> records);
     bool remove(const QString &id);
     void clear();
 
@@ -29,9 +32,10 @@ public:
     [[nodiscard]] const std::vector<Record> &records() const { return _records; }
 
 signals:
-    // Each change is told before and after, so a view of the map can follow it row by row.
-    void aboutToInsert(qsizetype index);
-    void inserted(qsizetype index);
+    // Each change is told before and after, so a view of the map can follow it row by row;
+    // added records come as one run of rows, first to last.
+    void aboutToInsert(qsizetype first, qsizetype last);
+    void inserted(qsizetype first, qsizetype last);
     void aboutToRemove(qsizetype index);
     void removed(qsizetype index);
     void aboutToClear();

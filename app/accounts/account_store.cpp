@@ -89,16 +89,22 @@ bool AccountStore::remove(const AccountRecord &record)
 
 std::optional<AccountRecord> AccountStore::readBack(const nlohmann::ordered_json &document) const
 {
+    return open(document, QString(), _clock.nowMicros());
+}
+
+std::optional<AccountRecord> AccountStore::open(const nlohmann::ordered_json &document,
+                                                const QString &password, qint64 nowMicros) const
+{
     const auto stored = AccountDocument::fromMap(document);
     if (!stored || !stored->data)
         return std::nullopt;
     // Each step's copy of the plain text is wiped once the next step has what it needs.
-    QString text = _crypto.decrypt(*stored->data, QString());
+    QString text = _crypto.decrypt(*stored->data, password);
     QByteArray plain = text.toUtf8();
     wipe(text);
     auto json = nlohmann::ordered_json::parse(plain.cbegin(), plain.cend(), nullptr, false);
     wipe(plain);
-    auto record = AccountRecord::fromJson(json, _clock.nowMicros());
+    auto record = AccountRecord::fromJson(json, nowMicros);
     wipeStrings(json);
     if (!record || !record->id || !DocumentStore::isValidId(*record->id)) {
         if (record && record->secret)

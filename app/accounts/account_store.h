@@ -38,6 +38,10 @@ public:
     // current password or is of the wrong shape.
     [[nodiscard]] std::optional<AccountRecord>
     readBack(const nlohmann::ordered_json &document) const;
+    // The same under that password (the current one when empty) with the time given: with a
+    // password given, safe on any thread, as it reads nothing that changes.
+    [[nodiscard]] std::optional<AccountRecord>
+    open(const nlohmann::ordered_json &document, const QString &password, qint64 nowMicros) const;
 
 private:
     DocumentStore &_store;

@@ -8,8 +8,8 @@ namespace tarnel {
 AccountListModel::AccountListModel(AccountMap &accounts, const Clock &clock, QObject *parent)
     : QAbstractListModel(parent), _accounts(accounts), _clock(clock)
 {
-    connect(&_accounts, &AccountMap::aboutToInsert, this, [this](qsizetype index) {
-        beginInsertRows({}, static_cast<int>(index), static_cast<int>(index));
+    connect(&_accounts, &AccountMap::aboutToInsert, this, [this](qsizetype first, qsizetype last) {
+        beginInsertRows({}, static_cast<int>(first), static_cast<int>(last));
     });
     connect(&_accounts, &AccountMap::inserted, this, [this] { endInsertRows(); });
     connect(&_accounts, &AccountMap::aboutToRemove, this, [this](qsizetype index) {

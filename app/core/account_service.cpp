@@ -2,13 +2,16 @@
 
 #include "account_map.h"
 #include "account_name.h"
+#include "account_reading.h"
 #include "account_store.h"
 #include "clock.h"
 #include "document_store.h"
+#include "pin_holder.h"
 #include "secret_rule.h"
 #include "wipe.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarnel {
 
@@ -37,17 +40,36 @@ AccountRecord newRecord(AccountStore &store, std::optional<QString> secret, cons
 } // namespace
 
 AccountService::AccountService(AccountMap &accounts, DocumentStore &documents, AccountStore &store,
-                               BackupFile &backup, const Clock &clock)
-    : _accounts(accounts), _documents(documents), _store(store), _backup(backup), _clock(clock)
+                               BackupFile &backup, const PinHolder &pin, const Clock &clock)
+    : _accounts(accounts), _documents(documents), _store(store), _backup(backup), _pin(pin),
+      _clock(clock)
 {}
 
 std::unique_ptr<DocumentWatch> AccountService::follow()
 {
-    auto watch = _documents.watch();
+    auto watch = _documents.watchWrites();
+    // Parented: it ends with the watch.
+    auto *const reading = new AccountReading(_documents, _store, _accounts, _pin.pin(),
+                                             _clock.nowMicros(), watch.get());
+    // A document written while the folder is read waits, so that the folder's order holds.
+    auto waiting = std::make_shared<std::vector<nlohmann::ordered_json>>();
+    const auto list = [this](const nlohmann::ordered_json &document) {
+        if (auto record = _store.readBack(document))
+            _accounts.insert(std::move(*record));
+    };
     QObject::connect(watch.get(), &DocumentWatch::document, watch.get(),
-                     [this](const nlohmann::ordered_json &document) {
-                         if (auto record = _store.readBack(document))
-                             _accounts.insert(std::move(*record));
+                     [reading, waiting, list](const nlohmann::ordered_json &document) {
+                         if (reading->running())
+                             waiting->push_back(document);
+                         else
+                             list(document);
+                     });
+    QObject::connect(reading, &AccountReading::finished, watch.get(),
+                     [watch = watch.get(), waiting, list](const QStringList &unreadable) {
+                         for (const auto &document : std::exchange(*waiting, {}))
+                             list(document);
+                         if (!unreadable.isEmpty())
+                             emit watch->unreadable(unreadable);
                      });
     return watch;
 }

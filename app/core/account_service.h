@@ -16,6 +16,7 @@ class AccountStore;
 class Clock;
 class DocumentStore;
 class DocumentWatch;
+class PinHolder;
 
 // How adding ended.
 enum class AddOutcome {
@@ -33,10 +34,11 @@ class AccountService
 {
 public:
     AccountService(AccountMap &accounts, DocumentStore &documents, AccountStore &store,
-                   BackupFile &backup, const Clock &clock);
+                   BackupFile &backup, const PinHolder &pin, const Clock &clock);
 
-    // Reads every stored account into the map, then each one written later, for as long as the
-    // caller keeps what it returns.
+    // Reads every stored account into the map under the current PIN, the first screenful at
+    // once and the rest off the UI thread, then each one written later, for as long as the
+    // caller keeps what it returns. Its unreadable() comes once the folder is read through.
     [[nodiscard]] std::unique_ptr<DocumentWatch> follow();
 
     // A new account under its cleaned secret and its names on one line (oneLineName), otherwise
@@ -66,6 +68,7 @@ private:
     DocumentStore &_documents;
     AccountStore &_store;
     BackupFile &_backup;
+    const PinHolder &_pin;
     const Clock &_clock;
 };
 

@@ -36,7 +36,7 @@ AppContext::AppContext(PlatformServices services, QObject *parent)
     _backupFile = std::make_unique<BackupFile>(*_documents, *_folder, _envelope, *_accountStore,
                                                *_services.clock);
     _accountService = std::make_unique<AccountService>(_accounts, *_documents, *_accountStore,
-                                                       *_backupFile, *_services.clock);
+                                                       *_backupFile, _pin, *_services.clock);
     _backups = std::make_unique<AppBackup>(*this, *_backupFile);
     _clockCheck = std::make_unique<ClockCheck>(_services.clockSync);
     connect(&_backups->cloud(), &CloudBackup::serverClockOffset, _clockCheck.get(),

@@ -3,17 +3,11 @@
 #include "documents_folder.h"
 #include "private_folder.h"
 #include "regular_file.h"
-#include "stored_json.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <string_view>
-#include <unistd.h>
 
 namespace tarnel {
 
@@ -83,50 +77,18 @@ bool DocumentStore::removeAll()
     return !folder.exists() || folder.removeRecursively();
 }
 
+DocumentReading DocumentStore::reading() const
+{
+    return DocumentReading(folderPath());
+}
+
 DocumentStore::Listing DocumentStore::readDocuments() const
 {
     Listing listing;
-    const QString folderName = folderPath();
-    const QByteArray path = QFile::encodeName(folderName);
-    const int folderFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        if (errno != ENOENT)
-            listing.unreadable.append(folderName);
-        return listing;
-    }
-    // fdopendir owns the descriptor from here on.
-    const std::unique_ptr<DIR, int (*)(DIR *)> folder(::fdopendir(folderFd), &::closedir);
-    if (!folder) {
-        ::close(folderFd);
-        listing.unreadable.append(folderName);
-        return listing;
-    }
-    // Unsorted: the order in which the file system lists them.
-    for (;;) {
-        errno = 0;
-        const dirent *const entry = ::readdir(folder.get());
-        if (entry == nullptr) {
-            if (errno != 0)
-                listing.unreadable.append(folderName);
-            break;
-        }
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const FileRead file = readRegularFileAt(folderFd, entry->d_name, kMaxDocumentBytes);
-        // Gone since the listing: nothing was lost.
-        if (file.status == FileRead::Status::Missing)
-            continue;
-        if (!file.read()) {
-            listing.unreadable.append(folderName + u'/' + QFile::decodeName(entry->d_name));
-            continue;
-        }
-        auto parsed = parseStoredJson(file.bytes);
-        if (parsed.is_object())
-            listing.documents.emplace_back(QFile::decodeName(entry->d_name), std::move(parsed));
-    }
-    // Named to the user, so in an order that does not change between readings.
-    listing.unreadable.sort();
+    DocumentReading folder = reading();
+    while (auto document = folder.next())
+        listing.documents.push_back(std::move(*document));
+    listing.unreadable = folder.unreadable();
     return listing;
 }
 
@@ -144,11 +106,17 @@ DocumentStore::ReadAll DocumentStore::readAll()
     return result;
 }
 
-std::unique_ptr<DocumentWatch> DocumentStore::watch()
+std::unique_ptr<DocumentWatch> DocumentStore::watchWrites()
 {
     auto watch = std::make_unique<DocumentWatch>();
     connect(this, &DocumentStore::documentWritten, watch.get(), &DocumentWatch::document,
             Qt::QueuedConnection);
+    return watch;
+}
+
+std::unique_ptr<DocumentWatch> DocumentStore::watch()
+{
+    auto watch = watchWrites();
     QTimer::singleShot(0, watch.get(), [this, target = watch.get()] {
         const Listing listing = readDocuments();
         for (const auto &[name, document] : listing.documents)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document_reading.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,10 @@ public:
     // Starts a watch: a fresh reading of the folder, then every document written afterwards.
     // Delivery starts on the next turn of the event loop, after the caller has connected.
     [[nodiscard]] std::unique_ptr<DocumentWatch> watch();
+    // A watch that hears only of the documents written from now on.
+    [[nodiscard]] std::unique_ptr<DocumentWatch> watchWrites();
+    // A fresh pass over the folder, for a reader that takes its documents at its own pace.
+    [[nodiscard]] DocumentReading reading() const;
     // A fresh look at what of the folder cannot be read, as ReadAll::unreadable.
     [[nodiscard]] QStringList unreadableEntries() const;
 
@@ -73,8 +79,7 @@ private:
         std::vector<std::pair<QString, Json>> documents;
         QStringList unreadable;
     };
-    // Entries that are not regular files of sane size, or not JSON objects, are skipped; the
-    // former are named in the listing.
+    // The whole of one reading().
     [[nodiscard]] Listing readDocuments() const;
 
     const DocumentsFolder &_folder;
