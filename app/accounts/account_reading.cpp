@@ -80,6 +80,17 @@ void AccountReading::start()
     }
 }
 
+void AccountReading::completeNow()
+{
+    if (!_finished && !_folder)
+        start();
+    // Once the thread ends it has handed everything over; the queued runs find nothing left.
+    if (_thread.joinable())
+        _thread.join();
+    while (!_finished)
+        listReady();
+}
+
 void AccountReading::readRest(const std::stop_token &stop)
 {
     std::vector<AccountRecord> opened;

@@ -44,6 +44,9 @@ public:
     AccountReading &operator=(AccountReading &&) = delete;
 
     [[nodiscard]] bool running() const { return !_finished; }
+    // Reads and lists the rest here and now, for a caller that needs every account (an export,
+    // a check for accounts stored already).
+    void completeNow();
 
 signals:
     // Said once: every account read is listed. The paths are the folder's entries that could

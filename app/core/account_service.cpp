@@ -51,6 +51,7 @@ std::unique_ptr<DocumentWatch> AccountService::follow()
     // Parented: it ends with the watch.
     auto *const reading = new AccountReading(_documents, _store, _accounts, _pin.pin(),
                                              _clock.nowMicros(), watch.get());
+    _reading = reading;
     // A document written while the folder is read waits, so that the folder's order holds.
     auto waiting = std::make_shared<std::vector<nlohmann::ordered_json>>();
     const auto list = [this](const nlohmann::ordered_json &document) {
@@ -106,8 +107,15 @@ AddOutcome AccountService::addAll(const std::vector<OtpAccount> &accounts)
                                                               : AddOutcome::WriteFailed;
 }
 
+void AccountService::listEveryAccount() const
+{
+    if (_reading != nullptr)
+        _reading->completeNow();
+}
+
 std::vector<OtpAccount> AccountService::storedAccounts() const
 {
+    listEveryAccount();
     std::vector<OtpAccount> accounts;
     accounts.reserve(_accounts.records().size());
     for (const auto &record : _accounts.records()) {
@@ -127,6 +135,7 @@ std::optional<OtpAccount> AccountService::storedAccount(const QString &id) const
 
 void AccountService::markAlreadyAdded(std::vector<OtpAccount> &accounts) const
 {
+    listEveryAccount();
     std::vector<AccountKey> stored;
     stored.reserve(_accounts.records().size());
     for (const auto &record : _accounts.records()) {

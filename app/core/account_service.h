@@ -4,6 +4,7 @@
 #include "backup_file.h"
 #include "otp_account.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 namespace tarnel {
 
 class AccountMap;
+class AccountReading;
 class AccountStore;
 class Clock;
 class DocumentStore;
@@ -64,12 +66,16 @@ public:
     void removeAll();
 
 private:
+    // What the accounts already stored are compared with, and what leaves, is the whole folder.
+    void listEveryAccount() const;
+
     AccountMap &_accounts;
     DocumentStore &_documents;
     AccountStore &_store;
     BackupFile &_backup;
     const PinHolder &_pin;
     const Clock &_clock;
+    QPointer<AccountReading> _reading;
 };
 
 } // namespace tarnel

@@ -164,3 +164,33 @@ TEST_F(AccountReadingTest, UnreadableEntriesAreToldOnceTheFolderIsListed)
     EXPECT_EQ(told.front().first, QStringList(accountFolder() + QStringLiteral("/folder")));
     EXPECT_EQ(told.front().second, static_cast<std::size_t>(kMany));
 }
+
+// An export, or a check for accounts stored already, made while the folder is still being read
+// sees every account, in the folder's order.
+TEST_F(AccountReadingTest, WhatNeedsEveryAccountWaitsForTheWholeFolder)
+{
+    const QStringList folderOrder = storeMany(kMany);
+    following = context.accountService().follow();
+    ASSERT_TRUE(firstRunListed());
+    QSignalSpy finished(reading(), &AccountReading::finished);
+
+    const std::vector<OtpAccount> stored = context.accountService().storedAccounts();
+    EXPECT_EQ(stored.size(), static_cast<std::size_t>(kMany));
+    EXPECT_EQ(listedIds(), folderOrder);
+    EXPECT_FALSE(reading()->running());
+    EXPECT_EQ(finished.count(), 1);
+
+    // The runs still queued find nothing left to list.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(listedIds(), folderOrder);
+    EXPECT_EQ(finished.count(), 1);
+
+    // Before the first turn too: the folder's last account counts as stored.
+    context.accounts().clear();
+    following = context.accountService().follow();
+    std::vector<OtpAccount> again{stored.back()};
+    context.accountService().markAlreadyAdded(again);
+    EXPECT_EQ(again.front().refusal, OtpAccount::Refusal::AlreadyAdded);
+    EXPECT_EQ(listedIds(), folderOrder);
+}
