@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPixmap>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -67,6 +68,10 @@ int main(int argc, char *argv[])
 
     // A session that ends, a Ctrl+C, a kill: as Quit (a refusal's dialog closes).
     const QuitOnSignal signalQuit;
+    // Qt's raster engine splits a large blend (the PIN panel's faint picture) over the global
+    // pool: as many threads as cores, each with its stack, for a few hundred microseconds of
+    // work. One does it.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // Decided before anything touches the data directory.
     const tarnel::FixedDocumentsDirectory data(tarnel::defaultDocumentsPath());

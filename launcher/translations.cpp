@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QTranslator>
 #include <memory>
 
@@ -12,10 +11,32 @@ namespace {
 
 // "de-AT" gives de_AT, then de. A tag comes from the environment: one that is more than letters,
 // digits and separators gives nothing, so it cannot lead the file name out of the folder.
+bool isTag(const QString &language)
+{
+    const auto isAlphanumeric = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    };
+    const auto isSeparator = [](QChar c) { return c == u'-' || c == u'_'; };
+    // Parts of letters and digits, one separator between two.
+    bool afterSeparator = true;
+    for (const QChar c : language) {
+        if (isSeparator(c)) {
+            if (afterSeparator)
+                return false;
+            afterSeparator = true;
+        } else if (isAlphanumeric(c)) {
+            afterSeparator = false;
+        } else {
+            return false;
+        }
+    }
+    return !afterSeparator;
+}
+
+// Compared without a regular expression: the start then needs no PCRE pages.
 QStringList candidates(const QString &language)
 {
-    static const QRegularExpression tag(QStringLiteral("^[A-Za-z0-9]+([-_][A-Za-z0-9]+)*$"));
-    if (!tag.match(language).hasMatch())
+    if (!isTag(language))
         return {};
     QStringList names;
     QString name = language;

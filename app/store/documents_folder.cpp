@@ -259,10 +259,12 @@ void DocumentsFolder::removeLeftovers() const
     const FileLock lock(lockPath());
     if (!lock.held())
         return;
-    const QStringList leftovers = QDir(_path).entryList({QLatin1String(kTemporaryPrefix) + u'*'},
-                                                        QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : leftovers)
-        QFile::remove(_path + u'/' + name);
+    // A name filter would compile a regular expression at every start.
+    const QStringList entries = QDir(_path).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : entries) {
+        if (name.startsWith(QLatin1String(kTemporaryPrefix)))
+            QFile::remove(_path + u'/' + name);
+    }
 }
 
 } // namespace tarnel

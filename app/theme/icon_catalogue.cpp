@@ -15,8 +15,8 @@ std::optional<char32_t> find(std::span<const icon_tables::IconEntry> table, cons
     const std::string_view wanted(key.constData(), static_cast<std::size_t>(key.size()));
     const auto at = std::lower_bound(
         table.begin(), table.end(), wanted,
-        [](const auto &entry, std::string_view value) { return entry.name < value; });
-    if (at == table.end() || at->name != wanted)
+        [](const auto &entry, std::string_view value) { return entry.name() < value; });
+    if (at == table.end() || at->name() != wanted)
         return std::nullopt;
     return at->codepoint;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -7,8 +8,12 @@ namespace tarnel::icon_tables {
 
 struct IconEntry
 {
-    std::string_view name; // lower case, "_" for "-"
+    std::uint32_t nameOffset;
+    std::uint32_t nameLength;
     char32_t codepoint;
+
+    // Lower case, "_" for "-".
+    [[nodiscard]] std::string_view name() const;
 };
 
 // Generated at build time from the fonts' own metadata; sorted by name.

@@ -97,7 +97,10 @@ TEST_F(Translations, LanguageIsNoPath)
     ASSERT_TRUE(QFile::copy(_folder.filePath(QStringLiteral("tarnel-auth_de.qm")),
                             _folder.filePath(QStringLiteral("de.qm"))));
     for (const QString &language : {QStringLiteral("x/../de"), QStringLiteral("x/.."),
-                                    QStringLiteral("de/"), QStringLiteral("de.qm")}) {
+                                    QStringLiteral("de/"), QStringLiteral("de.qm"),
+                                    // Not a tag, though a cut at the separator would be one.
+                                    QStringLiteral("de-"), QStringLiteral("-de"),
+                                    QStringLiteral("de__AT"), QStringLiteral("de_\u00e9")}) {
         SCOPED_TRACE(language.toStdString());
         const std::unique_ptr<QTranslator> translator(
             installTranslation({language}, _folder.path()));

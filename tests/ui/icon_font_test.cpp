@@ -91,10 +91,11 @@ TEST(IconFont, IssuerFontsHoldTheirWholeTables)
         EXPECT_EQ(font.familyName(), QString::fromLatin1(family)) << file;
         ASSERT_GT(table.size(), 100U) << file;
         QStringList missing;
-        for (const auto &[name, codepoint] : table) {
-            if (!font.supportsCharacter(static_cast<uint>(codepoint)))
+        for (const auto &entry : table) {
+            const std::string_view name = entry.name();
+            if (!font.supportsCharacter(static_cast<uint>(entry.codepoint)))
                 missing << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) +
-                               u' ' + hex(codepoint);
+                               u' ' + hex(entry.codepoint);
         }
         EXPECT_EQ(missing, known) << file;
     }
