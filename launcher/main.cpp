@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPixmap>
+#include <QQuickWindow>
 #include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +62,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(tarnel::readBundledImage(QStringLiteral("logo.png")))));
     // Texts in the user's language when one is installed; numbers and dates stay en_US.
     installTranslation(QLocale::system().uiLanguages(), installedTranslationsFolder());
 
@@ -99,6 +98,15 @@ int main(int argc, char *argv[])
     MainWindow mainWindow;
     if (!mainWindow.load())
         return 1;
+    // Decoding the logo takes a millisecond that the first frame need not wait for; the desktop
+    // picks the icon up when it is set.
+    QObject::connect(
+        mainWindow.window(), &QQuickWindow::frameSwapped, &application,
+        [] {
+            QApplication::setWindowIcon(
+                QIcon(QPixmap::fromImage(tarnel::readBundledImage(QStringLiteral("logo.png")))));
+        },
+        Qt::SingleShotConnection);
     AppDelegate delegate(mainWindow);
     QObject::connect(
         &instance, &SingleInstance::handOverRequested, &delegate,
