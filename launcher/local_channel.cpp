@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +23,12 @@ constexpr int kBacklog = 50;
 constexpr qsizetype kReadChunk = qsizetype{64} * 1024;
 // Between attempts while a listener's backlog is full.
 constexpr int kBusyPauseMs = 10;
+
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0; // SO_NOSIGPIPE is set on every socket instead
+#endif
 
 struct Address
 {
@@ -54,9 +61,38 @@ const sockaddr *asSockaddr(const Address &address)
     return reinterpret_cast<const sockaddr *>(&address.address); // NOLINT
 }
 
+// Close-on-exec, non-blocking, and never raising SIGPIPE, where the system cannot say so at once.
+UniqueFd prepared(UniqueFd fd)
+{
+#ifndef SOCK_CLOEXEC
+    if (fd.valid() && (::fcntl(fd.get(), F_SETFD, FD_CLOEXEC) != 0 ||
+                       ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK) != 0))
+        fd.reset();
+#endif
+#ifdef SO_NOSIGPIPE
+    const int on = 1;
+    if (fd.valid() && ::setsockopt(fd.get(), SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on) != 0)
+        fd.reset();
+#endif
+    return fd;
+}
+
 UniqueFd streamSocket()
 {
-    return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+#ifdef SOCK_CLOEXEC
+    return prepared(UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)));
+#else
+    return prepared(UniqueFd(::socket(AF_UNIX, SOCK_STREAM, 0)));
+#endif
+}
+
+UniqueFd acceptOn(int fd)
+{
+#ifdef SOCK_CLOEXEC
+    return prepared(UniqueFd(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)));
+#else
+    return prepared(UniqueFd(::accept(fd, nullptr, nullptr)));
+#endif
 }
 
 // Waits for events on fd until the deadline; false when it passed first or poll failed.
@@ -142,7 +178,7 @@ bool LocalCall::send(QByteArrayView bytes, const QDeadlineTimer &deadline)
 {
     while (!bytes.isEmpty()) {
         const ssize_t sent =
-            ::send(_fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL);
+            ::send(_fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size()), kNoSignal);
         if (sent > 0) {
             bytes = bytes.sliced(sent);
             continue;
@@ -249,7 +285,7 @@ void LocalConnection::flush()
 {
     while (!_outbox.isEmpty()) {
         const ssize_t sent = ::send(_fd.get(), _outbox.constData(),
-                                    static_cast<std::size_t>(_outbox.size()), MSG_NOSIGNAL);
+                                    static_cast<std::size_t>(_outbox.size()), kNoSignal);
         if (sent > 0) {
             _outbox.remove(0, sent);
             continue;
@@ -335,7 +371,7 @@ void LocalServer::close()
 void LocalServer::acceptPending()
 {
     for (;;) {
-        UniqueFd peer(::accept4(_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        UniqueFd peer = acceptOn(_fd.get());
         if (peer.valid()) {
             emit accepted(new LocalConnection(std::move(peer), this));
             continue;
