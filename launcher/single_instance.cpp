@@ -4,12 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tarnel::launcher {
@@ -30,37 +28,6 @@ constexpr QByteArrayView kAnswer = "tarnel-auth forward\n";
 constexpr QByteArrayView kTaken = "tarnel-auth taken\n";
 // How long a peer may take to send its request, once greeted.
 constexpr int kRequestTimeoutMs = 2000;
-
-// The socket's folder is this user's alone, but root, or a program handed the descriptor, may
-// still come in, and a name in the abstract namespace has no permissions at all: only this user's
-// own starts are heard, and a start speaks only to a program of its own user.
-bool fromThisUser(const QLocalSocket &peer)
-{
-    const auto fd = static_cast<int>(peer.socketDescriptor());
-#ifdef SO_PEERCRED
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           size == sizeof credentials && credentials.uid == ::getuid();
-#else
-    uid_t uid = 0;
-    gid_t gid = 0;
-    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::getuid();
-#endif
-}
-
-// Reads exactly the expected bytes before the deadline.
-bool receive(QLocalSocket &socket, QByteArrayView expected, const QDeadlineTimer &deadline)
-{
-    QByteArray answer;
-    while (answer.size() < expected.size() && !deadline.hasExpired()) {
-        if (socket.bytesAvailable() == 0 &&
-            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            break;
-        answer += socket.read(expected.size() - answer.size());
-    }
-    return answer == expected;
-}
 
 QString socketBaseName(const QString &dataDirectory)
 {
@@ -85,9 +52,16 @@ SingleInstance::SingleInstance(const QString &dataDirectory, const QString &runt
       _abstractName(abstractNameFor(_folder)),
       _lock(QDir(_folder).filePath(QLatin1String(kLockFileName)))
 {
-    // No socket options: both folders it may live in are this user's alone, and Qt would make a
-    // temporary folder beside the socket to set its mode.
-    connect(&_server, &QLocalServer::newConnection, this, &SingleInstance::acceptPending);
+    // The socket's folder is this user's alone, but root, or a program handed the descriptor, may
+    // still come in, and a name in the abstract namespace has no permissions at all: only this
+    // user's own starts are heard, and a start speaks only to a program of its own user.
+    connect(&_server, &LocalServer::accepted, this, [this](LocalConnection *const peer) {
+        connect(peer, &LocalConnection::disconnected, peer, &QObject::deleteLater);
+        if (peer->peerIsThisUser())
+            serve(peer);
+        else
+            peer->abort();
+    });
     connect(&_watcher, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::keepFolder);
 }
 
@@ -190,23 +164,19 @@ QString SingleInstance::notTakenText(const QString &folder)
 
 void SingleInstance::listen()
 {
-    if (!_abstractName.isEmpty()) {
-        _server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-        if (_server.listen(_abstractName)) {
-            _note = '@' + QFile::encodeName(_abstractName) + '\n';
-            (void)_lock.writeNote(_note);
-            return;
-        }
-        // Taken, by a program that is not ours or not this user's: a file will do.
-        _server.setSocketOptions(QLocalServer::NoOptions);
+    if (!_abstractName.isEmpty() && _server.listen({_abstractName, true})) {
+        _note = '@' + QFile::encodeName(_abstractName) + '\n';
+        (void)_lock.writeNote(_note);
+        return;
     }
-    // The lock is ours, so whatever holds the name (a socket left by a program that ended, a
-    // foreign listener) is moved aside rather than trusted.
-    QLocalServer::removeServer(_socketPath);
+    // The abstract name is taken (by a program that is not ours or not this user's), or there is
+    // none: a file will do. The lock is ours, so whatever holds the file's name (a socket left by
+    // a program that ended, a foreign listener) is moved aside rather than trusted.
+    QFile::remove(_socketPath);
     // Later starts look here first: theirs may see another XDG_RUNTIME_DIR than ours. An empty
     // note: it runs all the same, it only cannot be brought forward.
-    _note = _server.listen(_socketPath) ? QFile::encodeName(_server.fullServerName()) + '\n'
-                                        : QByteArray();
+    _note =
+        _server.listen({_socketPath, false}) ? QFile::encodeName(_socketPath) + '\n' : QByteArray();
     (void)_lock.writeNote(_note);
 }
 
@@ -266,35 +236,18 @@ QList<SingleInstance::Endpoint> SingleInstance::reachable() const
 SingleInstance::Answer SingleInstance::ask(const Endpoint &endpoint, const StartRequest &request,
                                            const QDeadlineTimer &deadline)
 {
-    QLocalSocket socket;
-    if (endpoint.abstract)
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(endpoint.name);
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())) ||
-        !fromThisUser(socket) || !receive(socket, kAnswer, deadline))
+    std::optional<LocalCall> call = LocalCall::connect(endpoint, deadline);
+    if (!call || !call->peerIsThisUser() || !call->receive(kAnswer, deadline))
         return Answer::None;
     // Greeted: leaving now is the request to come forward, as it always was.
     if (request.kind == StartRequest::Kind::Show)
         return Answer::Taken;
-    socket.write(request.line());
-    socket.flush();
-    return receive(socket, kTaken, deadline) ? Answer::Taken : Answer::Greeted;
+    return call->send(request.line(), deadline) && call->receive(kTaken, deadline)
+               ? Answer::Taken
+               : Answer::Greeted;
 }
 
-void SingleInstance::acceptPending()
-{
-    while (QLocalSocket *const peer = _server.nextPendingConnection()) {
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        if (!fromThisUser(*peer)) {
-            peer->abort();
-            peer->deleteLater();
-            continue;
-        }
-        serve(peer);
-    }
-}
-
-void SingleInstance::serve(QLocalSocket *const peer)
+void SingleInstance::serve(LocalConnection *const peer)
 {
     // Read as it arrives, never waited for: the interface goes on meanwhile.
     struct State
@@ -310,7 +263,7 @@ void SingleInstance::serve(QLocalSocket *const peer)
     auto *const deadline = new QTimer(peer);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, peer, drop);
-    connect(peer, &QLocalSocket::readyRead, this, [this, peer, state, deadline, drop] {
+    connect(peer, &LocalConnection::readyRead, this, [this, peer, state, deadline, drop] {
         if (state->over)
             return;
         state->line += peer->read(StartRequest::kMaxLineBytes - state->line.size());
@@ -329,17 +282,17 @@ void SingleInstance::serve(QLocalSocket *const peer)
         }
         state->over = true;
         deadline->stop();
-        peer->write(kTaken.data(), kTaken.size());
-        peer->disconnectFromServer();
+        peer->write(kTaken);
+        peer->closeAfterWriting();
         take(*request);
     });
-    connect(peer, &QLocalSocket::disconnected, this, [this, state] {
+    connect(peer, &LocalConnection::disconnected, this, [this, state] {
         // A start that only wants the window leaves once greeted, without a word.
         if (!state->over && state->line.isEmpty())
             take(StartRequest{});
         state->over = true;
     });
-    peer->write(kAnswer.data(), kAnswer.size());
+    peer->write(kAnswer);
     deadline->start(kRequestTimeoutMs);
 }
 

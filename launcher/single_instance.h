@@ -1,12 +1,11 @@
 #pragma once
 
 #include "instance_lock.h"
+#include "local_channel.h"
 #include "start_request.h"
 
 #include <QDeadlineTimer>
 #include <QFileSystemWatcher>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -87,12 +86,7 @@ signals:
 
 private:
     enum class Answer { None, Greeted, Taken };
-    struct Endpoint
-    {
-        QString name;
-        bool abstract = false;
-        bool operator==(const Endpoint &) const = default;
-    };
+    using Endpoint = LocalEndpoint;
 
     [[nodiscard]] static QString notTakenText(const QString &folder);
     void listen();
@@ -101,8 +95,7 @@ private:
     [[nodiscard]] QList<Endpoint> reachable() const;
     [[nodiscard]] static Answer ask(const Endpoint &endpoint, const StartRequest &request,
                                     const QDeadlineTimer &deadline);
-    void acceptPending();
-    void serve(QLocalSocket *peer);
+    void serve(LocalConnection *peer);
     void take(const StartRequest &request);
 
     QString _folder;
@@ -112,7 +105,7 @@ private:
     QByteArray _note;
     InstanceLock _lock;
     // Declared after the lock: the socket goes before the lock is let go.
-    QLocalServer _server;
+    LocalServer _server;
     QFileSystemWatcher _watcher;
 };
 

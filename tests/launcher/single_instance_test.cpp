@@ -10,15 +10,22 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -394,6 +401,169 @@ TEST_F(SingleInstanceTest, StartsThatOnlyAskToComeForward)
         EXPECT_EQ(peer.rest(), "tarnel-auth taken\n");
         EXPECT_EQ(first.line(), "forward");
     }
+    EXPECT_TRUE(first.end());
+}
+
+// A peer on the running program's abstract socket through the bare system calls, to do what Qt's
+// local socket never does: send byte by byte, close half or all of the connection at once.
+class RawPeer
+{
+public:
+    explicit RawPeer(const QString &abstractName)
+        : _fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = QFile::encodeName(abstractName);
+        if (_fd < 0 || static_cast<std::size_t>(bytes.size()) + 1 > sizeof(address.sun_path))
+            return;
+        std::memcpy(address.sun_path + 1, bytes.constData(),
+                    static_cast<std::size_t>(bytes.size()));
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                                 static_cast<std::size_t>(bytes.size()));
+        _connected = ::connect(_fd, reinterpret_cast<const sockaddr *>(&address), size) == 0;
+    }
+    ~RawPeer() { close(); }
+    RawPeer(const RawPeer &) = delete;
+    RawPeer &operator=(const RawPeer &) = delete;
+
+    [[nodiscard]] bool connected() const { return _connected; }
+    // Up to size bytes; fewer when the program closes first.
+    [[nodiscard]] std::string read(std::size_t size)
+    {
+        std::string bytes;
+        while (bytes.size() < size) {
+            pollfd entry{_fd, POLLIN, 0};
+            if (::poll(&entry, 1, kPatienceMs) <= 0)
+                break;
+            std::array<char, 256> buffer{};
+            const ssize_t got =
+                ::recv(_fd, buffer.data(), std::min(buffer.size(), size - bytes.size()), 0);
+            if (got <= 0)
+                break;
+            bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+    [[nodiscard]] bool send(const QByteArray &bytes, bool byteByByte)
+    {
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype size = byteByByte ? 1 : bytes.size() - at;
+            const ssize_t sent =
+                ::send(_fd, bytes.constData() + at, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            at += sent;
+            if (byteByByte)
+                QThread::msleep(2);
+        }
+        return true;
+    }
+    void shutdownWrite() { ::shutdown(_fd, SHUT_WR); }
+    void close()
+    {
+        if (_fd >= 0)
+            ::close(std::exchange(_fd, -1));
+    }
+
+private:
+    int _fd;
+    bool _connected = false;
+};
+
+TEST_F(SingleInstanceTest, PeersThatSendInPiecesOrLeaveAtOnce)
+{
+    enum class Peer { LeavesAtOnce, ByteByByte, HalfClosesAfterTheLine, LeavesAfterTheLine };
+    const struct
+    {
+        const char *name;
+        Peer peer;
+    } cases[] = {
+        {"connects and leaves before the greeting", Peer::LeavesAtOnce},
+        {"sends its line byte by byte", Peer::ByteByByte},
+        {"closes its side once the line is out", Peer::HalfClosesAfterTheLine},
+        {"leaves once the line is out, before the answer", Peer::LeavesAfterTheLine},
+    };
+    Start first(_data, _run);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    const QString name = SingleInstance::abstractNameFor(_data);
+    const std::string greeting = "tarnel-auth forward\n";
+    const std::string taken = "tarnel-auth taken\n";
+    const StartRequest link{StartRequest::Kind::Link, QStringLiteral("otpauth://totp/e?secret=E")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer peer(name);
+        ASSERT_TRUE(peer.connected());
+        if (c.peer == Peer::LeavesAtOnce) {
+            peer.close();
+            EXPECT_EQ(first.line(), "forward");
+            continue;
+        }
+        ASSERT_EQ(peer.read(greeting.size()), greeting);
+        ASSERT_TRUE(peer.send(link.line(), c.peer == Peer::ByteByByte));
+        if (c.peer == Peer::LeavesAfterTheLine) {
+            peer.close();
+        } else {
+            if (c.peer == Peer::HalfClosesAfterTheLine)
+                peer.shutdownWrite();
+            EXPECT_EQ(peer.read(taken.size() + 1), taken);
+        }
+        EXPECT_EQ(first.line(), handedOver("link", link.value));
+        EXPECT_EQ(first.line(), "forward");
+    }
+    // Still there and answering: what it wrote to a peer that had left raised no SIGPIPE.
+    SingleInstance later(_data, _run);
+    EXPECT_EQ(later.claim(), Outcome::BroughtForward);
+    EXPECT_EQ(first.line(), "forward");
+    EXPECT_TRUE(first.end());
+}
+
+void ignoreSignal(int /*number*/) {}
+
+TEST_F(SingleInstanceTest, SignalsWhileAStartWaitsForTheAnswer)
+{
+    Start first(_data, _run);
+    first.go();
+    ASSERT_EQ(first.line(), "running");
+    // A signal every 100 us to this thread, with no restart of the call it interrupts: the
+    // start's waits and reads return early with EINTR, and go on.
+    struct sigaction action
+    {};
+    struct sigaction saved
+    {};
+    action.sa_handler = ignoreSignal;
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &saved), 0);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGALRM;
+    event._sigev_un._tid = ::gettid(); // glibc names no macro for it
+    timer_t timer{};
+    ASSERT_EQ(::timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+    const itimerspec often{{0, 100'000}, {0, 100'000}};
+    ASSERT_EQ(::timer_settime(timer, 0, &often, nullptr), 0);
+    const StartRequest requests[] = {
+        {StartRequest::Kind::Link, QStringLiteral("otpauth://totp/f?secret=F")},
+        {},
+    };
+    std::vector<Outcome> outcomes;
+    for (const StartRequest &request : requests) {
+        // Stopped for a moment, so that the start waits, and is interrupted, many times over.
+        first.send(SIGSTOP);
+        std::thread resume([&first] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            first.send(SIGCONT);
+        });
+        SingleInstance start(_data, _run);
+        outcomes.push_back(start.claim(request));
+        resume.join();
+    }
+    ::timer_delete(timer);
+    ::sigaction(SIGALRM, &saved, nullptr);
+    EXPECT_EQ(outcomes, std::vector<Outcome>(2, Outcome::BroughtForward));
+    EXPECT_EQ(first.line(), handedOver("link", requests[0].value));
+    EXPECT_EQ(first.line(), "forward");
+    EXPECT_EQ(first.line(), "forward");
     EXPECT_TRUE(first.end());
 }
 
