@@ -140,10 +140,11 @@ void ScreenMaker::laidOut()
         return;
     // The view sizes and shows what it is given, and gives it back to this parent when done
     // with it: then it goes.
+    // Shown before it leaves the view, so that it is never out of sight in between.
+    screen->setVisible(true);
     screen->setParentItem(nullptr);
     screen->resetWidth();
     screen->resetHeight();
-    screen->setVisible(true);
     connect(screen, &QQuickItem::parentChanged, screen, [screen](const QQuickItem *parent) {
         if (parent == nullptr)
             screen->deleteLater();
