@@ -69,7 +69,8 @@ bool PinScreenQml::bioEnabled() const
 
 void PinScreenQml::registerPin(const QString &pin, const QString &retry)
 {
-    if (_context == nullptr)
+    // Unlocked already: this panel stays in view only while the home screen is being made.
+    if (_context == nullptr || _context->isUnlocked())
         return;
     const PlatformServices &services = _context->services();
     if (pin != retry) {
@@ -85,7 +86,7 @@ void PinScreenQml::registerPin(const QString &pin, const QString &retry)
 
 void PinScreenQml::login(const QString &pin)
 {
-    if (_context == nullptr)
+    if (_context == nullptr || _context->isUnlocked())
         return;
     const PlatformServices &services = _context->services();
     if (!_context->envelope().decryptPasswordPin(pin, token().value_or(QString()))) {

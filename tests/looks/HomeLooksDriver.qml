@@ -32,10 +32,10 @@ MyApp {
             list.currentIndex = 1
         } },
         { name: "home-add-menu", enter: () => {
-            app.find(app.stack.currentItem, "addMenu").open()
+            app.find(app.stack.currentItem, "titleBar").openAddMenu()
         } },
         { name: "home-add", enter: () => {
-            app.find(app.stack.currentItem, "addMenu").close()
+            app.find(app.stack.currentItem, "titleBar").addMenu.close()
             app.stack.currentItem.openAddDialog()
             // Stored before the export below lists it again.
             app.stack.currentItem.home.add("JBSWY3DPEHPK3PXP", "Example", "alice@example.com")

@@ -117,7 +117,7 @@ TestCase {
         type("pinInput", "2468")
         type("retryInput", "2468")
         keyClick(Qt.Key_Return)
-        tryCompare(stack.currentItem, "objectName", "homePage")
+        tryVerify(() => stack.currentItem.objectName === "homePage")
         compare(PasswordSingleton.password, "2468")
         compare(newNotices(), [])
         verify(crypto.decryptPasswordPin("2468", settings.encodePass))
@@ -148,7 +148,7 @@ TestCase {
         type("pinInput", data.pin)
         press("goButton")
         if (data.home) {
-            tryCompare(stack.currentItem, "objectName", "homePage")
+            tryVerify(() => stack.currentItem.objectName === "homePage")
             compare(newNotices(), ["Unlocked successfully!"])
             compare(PasswordSingleton.password, "1234")
         } else {
@@ -176,7 +176,7 @@ TestCase {
         press("bioButton")
         compare(TestHost.bioPrompts[TestHost.bioPrompts.length - 1], "Unlock to access data")
         const unlocked = data.answer === "confirmed"
-        tryCompare(stack.currentItem, "objectName", unlocked ? "homePage" : "pinRoute")
+        tryVerify(() => stack.currentItem.objectName === (unlocked ? "homePage" : "pinRoute"))
         compare(newNotices(), data.notices)
         compare(PasswordSingleton.password, unlocked ? "1234" : "")
     }
@@ -213,7 +213,7 @@ TestCase {
         if (data.typed) {
             type("pinInput", "1234")
             keyClick(Qt.Key_Return)
-            tryCompare(stack.currentItem, "objectName", "homePage")
+            tryVerify(() => stack.currentItem.objectName === "homePage")
             compare(BiometricPrompt.text, "")
             tryVerify(pinRouteGone)
             compare(newNotices(), ["Unlocked successfully!"])
@@ -235,7 +235,7 @@ TestCase {
         type("pinInput", "2468")
         type("retryInput", "2468")
         keyClick(Qt.Key_Return)
-        tryCompare(stack.currentItem, "objectName", "homePage")
+        tryVerify(() => stack.currentItem.objectName === "homePage")
         tryVerify(pinRouteGone)
         compare(BiometricPrompt.text, "Unlock to save data")
         verify(TestHost.verificationWaiting())

@@ -36,7 +36,7 @@ TestCase {
             keyClick("7")
         }
         mouseClick(findChild(stack.currentItem, "goButton"))
-        tryCompare(stack.currentItem, "objectName", "homePage")
+        tryVerify(() => stack.currentItem.objectName === "homePage")
         tryVerify(() => TestHost.settingsFile().startsWith('{"encodePass":"'))
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import App
@@ -23,6 +24,15 @@ Item {
     signal addExportFile()
 
     implicitHeight: 52
+
+    // Null until the add button is first pressed.
+    property Menu addMenu: null
+
+    function openAddMenu() {
+        if (root.addMenu === null)
+            root.addMenu = addMenuMaker.createObject(addButton) as Menu
+        root.addMenu.open()
+    }
 
     // Puts the keyboard into the search field.
     function focusSearch() {
@@ -109,60 +119,7 @@ Item {
             icon: Icons.add
             iconFamily: Icons.family
             accessibleName: qsTr("Add account")
-            onPressed: addMenu.open()
-
-            Menu {
-                id: addMenu
-                objectName: "addMenu"
-                // Opens leftwards from the button, which sits at the window's right edge.
-                x: addButton.width - width
-                width: 264 // the longest entry whole
-                y: addButton.height
-                background: RaisedSurface {
-                    implicitWidth: 200
-                    implicitHeight: addMenu.Material.menuItemHeight
-                    radius: 3
-                    elevation: 8
-                    color: addMenu.Material.dialogColor
-                }
-
-                IconMenuItem {
-                    objectName: "manual"
-                    glyph: Icons.edit
-                    text: qsTr("Add to manual")
-                    onTriggered: root.addManual()
-                }
-                IconMenuItem {
-                    objectName: "scan"
-                    glyph: Icons.qrCode
-                    text: qsTr("Scan QR using camera")
-                    onTriggered: root.addScan()
-                }
-                IconMenuItem {
-                    objectName: "screenScan"
-                    glyph: Icons.screenshotMonitor
-                    text: qsTr("Scan QR code on screen")
-                    onTriggered: root.addScreenScan()
-                }
-                IconMenuItem {
-                    objectName: "imageFile"
-                    glyph: Icons.image
-                    text: qsTr("Open QR image…")
-                    onTriggered: root.addImageFile()
-                }
-                IconMenuItem {
-                    objectName: "paste"
-                    glyph: Icons.contentPaste
-                    text: qsTr("Paste QR or link")
-                    onTriggered: root.addPaste()
-                }
-                IconMenuItem {
-                    objectName: "exportFile"
-                    glyph: Icons.moveToInbox
-                    text: qsTr("Import from another app…")
-                    onTriggered: root.addExportFile()
-                }
-            }
+            onPressed: root.openAddMenu()
         }
         MyIconButton {
             objectName: "cancelSearchButton"
@@ -171,6 +128,64 @@ Item {
             iconFamily: Icons.family
             accessibleName: qsTr("Cancel search")
             onPressed: root.searchEnded()
+        }
+    }
+
+    // Made at the first press: the home screen's first frame does without it.
+    Component {
+        id: addMenuMaker
+        Menu {
+            id: addMenu
+            objectName: "addMenu"
+            parent: addButton
+            // Opens leftwards from the button, which sits at the window's right edge.
+            x: addButton.width - width
+            width: 264 // the longest entry whole
+            y: addButton.height
+            background: RaisedSurface {
+                implicitWidth: 200
+                implicitHeight: addMenu.Material.menuItemHeight
+                radius: 3
+                elevation: 8
+                color: addMenu.Material.dialogColor
+            }
+
+            IconMenuItem {
+                objectName: "manual"
+                glyph: Icons.edit
+                text: qsTr("Add to manual")
+                onTriggered: root.addManual()
+            }
+            IconMenuItem {
+                objectName: "scan"
+                glyph: Icons.qrCode
+                text: qsTr("Scan QR using camera")
+                onTriggered: root.addScan()
+            }
+            IconMenuItem {
+                objectName: "screenScan"
+                glyph: Icons.screenshotMonitor
+                text: qsTr("Scan QR code on screen")
+                onTriggered: root.addScreenScan()
+            }
+            IconMenuItem {
+                objectName: "imageFile"
+                glyph: Icons.image
+                text: qsTr("Open QR image…")
+                onTriggered: root.addImageFile()
+            }
+            IconMenuItem {
+                objectName: "paste"
+                glyph: Icons.contentPaste
+                text: qsTr("Paste QR or link")
+                onTriggered: root.addPaste()
+            }
+            IconMenuItem {
+                objectName: "exportFile"
+                glyph: Icons.moveToInbox
+                text: qsTr("Import from another app…")
+                onTriggered: root.addExportFile()
+            }
         }
     }
 }

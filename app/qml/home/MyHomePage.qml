@@ -180,7 +180,7 @@ Item {
     Binding {
         target: home.model
         property: "active"
-        value: root.visible && (root.Window.window === null || root.Window.window.visible)
+        value: root.onView
         when: home.model !== null
     }
     QrImport {
@@ -262,7 +262,10 @@ Item {
         Accessible.name: clockLine.text
     }
     // The system's word on the clock is asked for again each time the page comes into view.
-    readonly property bool onView: root.visible &&
+    // Made out of sight for a stack that holds it not yet, it counts as on view: shown, it
+    // goes on from there as if it had been in view since it was made.
+    readonly property bool onView: (root.visible ||
+                                    (root.StackView.view === null && root.parent !== null)) &&
                                    (root.Window.window === null || root.Window.window.visible)
     onOnViewChanged: {
         if (root.onView)

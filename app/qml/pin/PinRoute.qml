@@ -11,10 +11,16 @@ FocusScope {
 
     readonly property PinScreen pinScreen: pinScreen
 
-    // By its URL: a component declared here would die with this screen, and with it the
-    // context that the home screen's own lists and dialogs are created in.
+    // Made in the stack's context: this screen's would die with it, and with it the context
+    // that the home screen's own lists and dialogs are created in. This screen stays in view
+    // until the home screen is whole.
     function openHome() {
-        root.StackView.view.replace(null, Qt.resolvedUrl("../home/MyHomePage.qml"))
+        homeMaker.make(root.StackView.view)
+    }
+    ScreenMaker {
+        id: homeMaker
+        source: Qt.resolvedUrl("../home/MyHomePage.qml")
+        onMade: screen => root.StackView.view.replace(null, screen)
     }
 
     PinScreen {
