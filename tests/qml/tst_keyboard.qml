@@ -135,6 +135,26 @@ TestCase {
         }
     }
 
+    // The home screen is made behind the PIN panel over a few frames: a lock meanwhile drops it,
+    // and it never comes into view.
+    function test_aLockWhileTheHomeScreenIsMadeLeavesThePinPanel() {
+        tryVerify(() => pinField().activeFocus)
+        typeText("1234")
+        keyClick(Qt.Key_Return)
+        compare(PasswordSingleton.password, "1234")
+        verify(settled("pinRoute"), "the home screen showed at once")
+        TestHost.lockSession()
+        compare(PasswordSingleton.password, "")
+        wait(500)
+        verify(settled("pinRoute"))
+        verify(findChild(app.stack, "homePage") === null)
+        const field = pinField()
+        tryVerify(() => field.activeFocus)
+        typeText("1234")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => settled("homePage"))
+    }
+
     // Every stop of Tab down the page and back up is wholly on view.
     function test_tabOnTheOptionsScreenKeepsTheFocusInView() {
         unlockByKeyboard()
