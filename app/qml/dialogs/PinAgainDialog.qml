@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // The PIN again, before the accounts leave the program: typed, or the fingerprint where it is
@@ -29,7 +29,7 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(parent ? parent.width - 24 : 320, 360)
     background: Rectangle {
         radius: 8

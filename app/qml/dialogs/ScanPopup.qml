@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // Tells the desktop user to scan QR codes with the phone application instead.
@@ -11,7 +11,7 @@ Dialog {
     // For dialogs made on demand: gone once closed.
     property bool destroyWhenClosed: false
 
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(300, (parent ? parent.width : 300) - 32)
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -20,7 +20,7 @@ Dialog {
     Material.foreground: Theme.current.onSurface
     Material.elevation: 0
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Theme.scrim
     }
 

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // Adds an account by hand. The texts belong to the home screen: after "Add" the next opening shows
@@ -25,7 +25,7 @@ Dialog {
     title: qsTr("Add account")
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(parent ? parent.width - 24 : 320, 360)
     background: Rectangle {
         radius: 8

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // Asks for the password of an encrypted export of another app. The password lives in the field
@@ -40,7 +40,7 @@ Dialog {
     title: qsTr("Password of the exported file")
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(parent ? parent.width - 24 : 320, 360)
     background: Rectangle {
         radius: 8

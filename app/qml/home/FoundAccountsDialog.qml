@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // The accounts that QR codes or an export hold, each with a check box; those that cannot be
@@ -18,7 +18,7 @@ Dialog {
     title: qsTr("Accounts found")
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(parent ? parent.width - 24 : 320, 360)
     background: Rectangle {
         radius: 8

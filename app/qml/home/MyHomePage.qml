@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // The accounts with their current codes, the countdown, search by issuer, adding by hand and
@@ -397,7 +397,7 @@ Item {
         AddAccountDialog {
             id: addDialog
             objectName: "addDialog"
-            parent: Overlay.overlay
+            parent: T.Overlay.overlay
             secret: addSecret
             source: addSource
             account: addAccount
@@ -415,7 +415,7 @@ Item {
         ExportPasswordDialog {
             id: passwordDialog
             objectName: "passwordDialog"
-            parent: Overlay.overlay
+            parent: T.Overlay.overlay
             busy: qrImport.busy
             onOpenPressed: password => {
                 passwordDialog.asking = false
@@ -429,7 +429,7 @@ Item {
         id: foundDialogMaker
         FoundAccountsDialog {
             objectName: "foundDialog"
-            parent: Overlay.overlay
+            parent: T.Overlay.overlay
             accounts: qrImport.found
             onAddPressed: qrImport.addChosen()
         }
@@ -462,7 +462,7 @@ Item {
         id: pinAgainMaker
         PinAgainDialog {
             objectName: "pinAgainDialog"
-            parent: Overlay.overlay
+            parent: T.Overlay.overlay
             onConfirmed: root.madeQrDialog().showAccount(root.menuAccountId)
         }
     }
@@ -471,7 +471,7 @@ Item {
         id: qrDialogMaker
         AccountQrDialog {
             objectName: "qrDialog"
-            parent: Overlay.overlay
+            parent: T.Overlay.overlay
             // Back to the card it came from.
             onClosed: list.forceActiveFocus()
         }

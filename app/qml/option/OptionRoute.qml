@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // Everything that is not about one account: local and cloud backup, locking, removing all data,
@@ -389,18 +389,18 @@ Item {
     PinAgainDialog {
         id: pinAgain
         objectName: "pinAgainDialog"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         onConfirmed: root.onPinConfirmed()
     }
     MoveToPhoneDialog {
         id: moveDialog
         objectName: "moveDialog"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
     }
     SaveForAppDialog {
         id: saveDialog
         objectName: "saveDialog"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
     }
 
     Component.onCompleted: root.fillStorageData()

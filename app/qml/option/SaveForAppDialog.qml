@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import App
 
 // Every account in a file that another app opens: encrypted in the Aegis format under a password
@@ -65,7 +65,7 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(parent ? parent.width - 16 : 324, 380)
     contentWidth: availableWidth
     contentHeight: form.implicitHeight
