@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import App
 
 // The icon fonts the program ships, and the glyphs it draws from them.
 QtObject {
@@ -9,13 +10,6 @@ QtObject {
         source: "qrc:/App/fonts/material-icons.ttf"
     }
     readonly property string family: materialIcons.name
-    // The issuer fonts, loaded when the first card asks: the PIN screen draws without them.
-    // Kept in a plain object, so loading one does not disturb the bindings that asked.
-    readonly property var issuerFonts: ({})
-    readonly property Component fontLoader: Component {
-        FontLoader {}
-    }
-
     readonly property string key: "\ue73c"
     readonly property string fingerprint: "\ue90d"
     readonly property string search: "\ue8b6"
@@ -36,16 +30,13 @@ QtObject {
     readonly property string folder: "\ue2c7"
     readonly property string arrowBack: "\ue5c4"
 
-    // The font family of an issuer icon chosen by UI.selectIcons.
+    // The font family of an issuer icon chosen by UI.selectIcons. The issuer fonts open when
+    // the first card asks: the PIN screen draws without them.
     function familyOf(font: string): string {
-        const sources = {
-            brands: "qrc:/App/fonts/fa-brands.ttf",
-            community: "qrc:/App/fonts/materialdesignicons.ttf"
-        }
-        if (!(font in sources))
-            return materialIcons.name
-        if (!(font in root.issuerFonts))
-            root.issuerFonts[font] = root.fontLoader.createObject(root, { source: sources[font] })
-        return root.issuerFonts[font].name
+        if (font === "brands")
+            return IssuerFonts.family(":/App/fonts/fa-brands.ttf")
+        if (font === "community")
+            return IssuerFonts.family(":/App/fonts/materialdesignicons.ttf")
+        return materialIcons.name
     }
 }
