@@ -41,6 +41,8 @@ FocusScope {
         // thread: the panel's first frame does not wait for a faint picture.
         sourceSize.width: width
         asynchronous: true
+        // Not kept once this screen goes: after unlock it would hold 0.7 MB for nothing.
+        cache: false
         fillMode: Image.PreserveAspectCrop
         opacity: 0.15
         Accessible.ignored: true
