@@ -11,10 +11,12 @@ MainWindow::MainWindow() : _services(PlatformServices::system()) {}
 
 bool MainWindow::load()
 {
-    RegisterGeneratedPlugins(_services);
     // Nothing shows before the delegate has chosen between popover and ordinary window.
     _engine.setInitialProperties({{QStringLiteral("visible"), false}});
-    if (!tarnel::main(_engine, _services))
+    tarnel::MainStart start(_engine);
+    // The desktop's services connect while the root compiles.
+    RegisterGeneratedPlugins(_services);
+    if (!start.finish(_services))
         return false;
     _window = qobject_cast<QQuickWindow *>(_engine.rootObjects().constFirst());
     return _window != nullptr;
