@@ -60,6 +60,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
+    // Its root compiles off the main thread from here on, while the start goes on.
+    MainWindow mainWindow;
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(tarnel::readBundledImage(QStringLiteral("logo.png")))));
     // Texts in the user's language when one is installed; numbers and dates stay en_US.
@@ -91,7 +93,6 @@ int main(int argc, char *argv[])
         std::_Exit(1);
     });
 
-    MainWindow mainWindow;
     if (!mainWindow.load())
         return 1;
     AppDelegate delegate(mainWindow);
