@@ -62,6 +62,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
+    // Its root compiles off the main thread from here on, while the start goes on.
+    MainWindow mainWindow;
     // Texts in the user's language when one is installed; numbers and dates stay en_US.
     installTranslation(QLocale::system().uiLanguages(), installedTranslationsFolder());
 
@@ -95,7 +97,6 @@ int main(int argc, char *argv[])
         std::_Exit(1);
     });
 
-    MainWindow mainWindow;
     if (!mainWindow.load())
         return 1;
     // Decoding the logo takes a millisecond that the first frame need not wait for; the desktop

@@ -7,14 +7,22 @@
 
 namespace tarnel::launcher {
 
-MainWindow::MainWindow() : _services(PlatformServices::system()) {}
+MainWindow::MainWindow() : _services(PlatformServices::system())
+{
+    // Nothing shows before the delegate has chosen between popover and ordinary window.
+    _engine.setInitialProperties({{QStringLiteral("visible"), false}});
+    _start = std::make_unique<tarnel::MainStart>(_engine);
+}
+
+MainWindow::~MainWindow() = default;
 
 bool MainWindow::load()
 {
+    // The desktop's services connect while the root compiles.
     RegisterGeneratedPlugins(_services);
-    // Nothing shows before the delegate has chosen between popover and ordinary window.
-    _engine.setInitialProperties({{QStringLiteral("visible"), false}});
-    if (!tarnel::main(_engine, _services))
+    const bool started = _start->finish(_services);
+    _start.reset();
+    if (!started)
         return false;
     _window = qobject_cast<QQuickWindow *>(_engine.rootObjects().constFirst());
     return _window != nullptr;

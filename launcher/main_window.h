@@ -1,11 +1,13 @@
 #pragma once
 
 #include "hand_over.h"
+#include "main.h"
 #include "platform_services.h"
 
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <memory>
 
 namespace tarnel::launcher {
 
@@ -15,7 +17,11 @@ namespace tarnel::launcher {
 class MainWindow final
 {
 public:
+    // The root starts compiling off the main thread here, while the rest of the start goes on.
     MainWindow();
+    ~MainWindow();
+    MainWindow(const MainWindow &) = delete;
+    MainWindow &operator=(const MainWindow &) = delete;
 
     // Registers the services and starts the library. False when its root did not load.
     [[nodiscard]] bool load();
@@ -26,6 +32,7 @@ public:
 private:
     PlatformServices _services;
     QQmlApplicationEngine _engine;
+    std::unique_ptr<tarnel::MainStart> _start;
     QPointer<QQuickWindow> _window;
 };
 

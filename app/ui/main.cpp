@@ -6,14 +6,17 @@
 #include "qml_context.h"
 #include "qr_image.h"
 
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
+#include <system_error>
 
 // The module is linked in, not loaded: its plugin is registered here, with the routine that
 // installs it.
@@ -21,9 +24,13 @@ Q_IMPORT_QML_PLUGIN(AppPlugin)
 
 namespace tarnel {
 
-void install(QQmlEngine &engine, PlatformServices services)
+namespace {
+
+const char *const kRootUrl = "qrc:/App/MyApp.qml";
+
+// What the engine needs before its loader thread reads the first import.
+void prepare(QQmlEngine &engine)
 {
-    new AppContext(std::move(services), &engine);
     // The module's qmldir and QML files live in the library's resources.
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QString::fromLatin1(BundledImageProvider::kName),
@@ -50,11 +57,42 @@ void install(QQmlEngine &engine, PlatformServices services)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+} // namespace
+
+void install(QQmlEngine &engine, PlatformServices services)
+{
+    prepare(engine);
+    new AppContext(std::move(services), &engine);
+}
+
+MainStart::MainStart(QQmlApplicationEngine &engine) : _engine(engine)
+{
+    // Fontconfig's files are read on a thread of their own (the font database is thread-safe)
+    // while the QML compiles; the first text waits for them only if they are not read yet.
+    try {
+        _fonts = std::jthread([] { (void)QFontDatabase::families(); });
+    } catch (const std::system_error &) {
+        // The first text reads them.
+    }
+    prepare(_engine);
+    _compile = std::make_unique<QQmlComponent>(&_engine, QUrl(QString::fromLatin1(kRootUrl)),
+                                               QQmlComponent::Asynchronous);
+}
+
+MainStart::~MainStart() = default;
+
+bool MainStart::finish(PlatformServices services)
+{
+    new AppContext(std::move(services), &_engine);
+    // Finds the compile begun above and waits for its end, without turning the event loop.
+    _engine.load(QUrl(QString::fromLatin1(kRootUrl)));
+    _compile.reset();
+    return !_engine.rootObjects().isEmpty();
+}
+
 bool main(QQmlApplicationEngine &engine, PlatformServices services)
 {
-    install(engine, std::move(services));
-    engine.load(QUrl(QStringLiteral("qrc:/App/MyApp.qml")));
-    return !engine.rootObjects().isEmpty();
+    return MainStart(engine).finish(std::move(services));
 }
 
 void handOver(const QQmlEngine &engine, HandOver request)

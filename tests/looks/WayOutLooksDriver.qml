@@ -50,13 +50,13 @@ MyApp {
         } },
         { name: "wayout-pager", enter: () => {
             app.confirmed()
-            options.moveDialog.showCodes()
+            options.madeMoveDialog().showCodes()
             options.moveDialog.move.next()
         } },
         { name: "wayout-save-choice", enter: () => {
             options.moveDialog.close()
             app.confirmed()
-            options.saveDialog.begin()
+            options.madeSaveDialog().begin()
         } },
         { name: "wayout-save-errors", enter: () => {
             app.find(options.saveDialog.contentItem, "aegisPassword").controller.text = "short"
@@ -71,7 +71,7 @@ MyApp {
 
     // The PIN typed again, as the dialog would take it.
     function confirmed() {
-        options.pinAgain.ask()
+        options.madePinAgain().ask()
         app.pinInput(options.pinAgain).controller.text = "1234"
         options.pinAgain.tryPin()
     }

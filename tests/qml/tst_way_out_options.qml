@@ -136,7 +136,8 @@ TestCase {
         const options = openOptions()
         press(data.tag)
         compare(newNotices(), ["alert: There are no accounts to move"])
-        verify(!options.pinAgain.visible)
+        // Refused before the PIN is asked for: its dialog may not even be made yet.
+        verify(options.pinAgain === null || !options.pinAgain.visible)
     }
 
     function test_pager() {
@@ -211,8 +212,8 @@ TestCase {
     function test_everyShowingAsksAgain() {
         addAccounts(2)
         const options = openOptions()
-        verify(!options.moveDialog.move.start())
-        verify(!options.saveDialog.save.start())
+        verify(!options.madeMoveDialog().move.start())
+        verify(!options.madeSaveDialog().save.start())
         press("showCodes")
         confirmPin(options)
         tryVerify(() => options.moveDialog.opened)
@@ -231,7 +232,7 @@ TestCase {
     function test_moveDialogCloses(data) {
         addAccounts(2)
         const options = openOptions()
-        const dialog = options.moveDialog
+        const dialog = options.madeMoveDialog()
         compare(dialog.closeAfter, 60000)
         if (data.tag === "after its time")
             dialog.closeAfter = 50
@@ -478,7 +479,7 @@ TestCase {
         for (const name of ["showCodes", "saveForApp"]) {
             press(name)
             compare(newNotices(), ["alert: A cloud transfer is running: try again once it has finished"], name)
-            verify(!options.pinAgain.visible, name)
+            verify(options.pinAgain === null || !options.pinAgain.visible, name)
             noticesBefore = TestHost.notices.length
         }
         // The card's menu on the home screen waits too.

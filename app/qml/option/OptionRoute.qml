@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Templates as T
@@ -14,11 +15,35 @@ Item {
     readonly property alias option: option
     readonly property alias cloudForm: cloudForm
     readonly property alias page: page
-    readonly property alias pinAgain: pinAgain
-    readonly property alias moveDialog: moveDialog
-    readonly property alias saveDialog: saveDialog
+    // Each dialog is made the first time it is needed, so that opening the screen waits for
+    // none of them: null until then.
+    readonly property alias pinAgain: made.pinAgain
+    readonly property alias moveDialog: made.moveDialog
+    readonly property alias saveDialog: made.saveDialog
     // The way out that waits for the PIN: "codes" or "file".
     property string afterPin: ""
+
+    function madePinAgain(): PinAgainDialog {
+        if (made.pinAgain === null)
+            made.pinAgain = pinAgainMaker.createObject(root) as PinAgainDialog
+        return made.pinAgain
+    }
+
+    function madeMoveDialog(): MoveToPhoneDialog {
+        if (made.moveDialog === null)
+            made.moveDialog = moveDialogMaker.createObject(root) as MoveToPhoneDialog
+        return made.moveDialog
+    }
+
+    function madeSaveDialog(): SaveForAppDialog {
+        if (made.saveDialog === null)
+            made.saveDialog = saveDialogMaker.createObject(root) as SaveForAppDialog
+        return made.saveDialog
+    }
+
+    function isOpen(popup: T.Popup): bool {
+        return popup !== null && popup.opened
+    }
 
     function fillStorageData() {
         if (root.storageDataLoaded)
@@ -57,24 +82,24 @@ Item {
 
     // The PIN first, each time; a running cloud transfer refuses at once.
     function onPressedShowCodes() {
-        if (!moveDialog.mayStart())
+        if (!root.madeMoveDialog().mayStart())
             return
         root.afterPin = "codes"
-        pinAgain.ask()
+        root.madePinAgain().ask()
     }
 
     function onPressedSaveForApp() {
-        if (!saveDialog.mayStart())
+        if (!root.madeSaveDialog().mayStart())
             return
         root.afterPin = "file"
-        pinAgain.ask()
+        root.madePinAgain().ask()
     }
 
     function onPinConfirmed() {
         if (root.afterPin === "codes")
-            moveDialog.showCodes()
+            root.madeMoveDialog().showCodes()
         else if (root.afterPin === "file")
-            saveDialog.begin()
+            root.madeSaveDialog().begin()
         root.afterPin = ""
     }
 
@@ -133,7 +158,8 @@ Item {
     Shortcut {
         sequence: "Escape"
         enabled: root.visible && titleBar.canGoBack && DialogYesNo.shown === null &&
-                 !pinAgain.opened && !moveDialog.opened && !saveDialog.opened
+                 !root.isOpen(made.pinAgain) && !root.isOpen(made.moveDialog) &&
+                 !root.isOpen(made.saveDialog)
         onActivated: root.StackView.view.pop()
     }
 
@@ -386,21 +412,36 @@ Item {
         }
     }
 
-    PinAgainDialog {
-        id: pinAgain
-        objectName: "pinAgainDialog"
-        parent: T.Overlay.overlay
-        onConfirmed: root.onPinConfirmed()
+    // The dialogs once made, and how each is made.
+    QtObject {
+        id: made
+
+        property PinAgainDialog pinAgain: null
+        property MoveToPhoneDialog moveDialog: null
+        property SaveForAppDialog saveDialog: null
     }
-    MoveToPhoneDialog {
-        id: moveDialog
-        objectName: "moveDialog"
-        parent: T.Overlay.overlay
+
+    Component {
+        id: pinAgainMaker
+        PinAgainDialog {
+            objectName: "pinAgainDialog"
+            parent: T.Overlay.overlay
+            onConfirmed: root.onPinConfirmed()
+        }
     }
-    SaveForAppDialog {
-        id: saveDialog
-        objectName: "saveDialog"
-        parent: T.Overlay.overlay
+    Component {
+        id: moveDialogMaker
+        MoveToPhoneDialog {
+            objectName: "moveDialog"
+            parent: T.Overlay.overlay
+        }
+    }
+    Component {
+        id: saveDialogMaker
+        SaveForAppDialog {
+            objectName: "saveDialog"
+            parent: T.Overlay.overlay
+        }
     }
 
     Component.onCompleted: root.fillStorageData()
