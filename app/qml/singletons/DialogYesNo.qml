@@ -7,8 +7,9 @@ import QtQuick
 QtObject {
     id: root
 
-    // By address, not by type: a singleton that names the module's types makes a cycle.
-    readonly property Component popup: Qt.createComponent("qrc:/App/dialogs/YesNoPopup.qml")
+    // By address, not by type: a singleton that names the module's types makes a cycle. Made at
+    // the first question, not with the program.
+    property Component popup: null
     // The dialog on view, if any.
     property var shown: null
 
@@ -19,6 +20,8 @@ QtObject {
                 if (texts && texts[name] !== undefined)
                     properties[name] = texts[name]
             }
+            if (root.popup === null)
+                root.popup = Qt.createComponent("qrc:/App/dialogs/YesNoPopup.qml")
             const dialog = root.popup.createObject(screen, properties)
             if (onConfirm)
                 dialog.confirmed.connect(onConfirm)
