@@ -8,7 +8,7 @@
 #include "single_instance.h"
 #include "translations.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QPixmap>
@@ -55,12 +55,12 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnel Auth"));
-    QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("Tarnel"));
-    QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
-    QApplication::setWindowIcon(
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tarnel Auth"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tarnel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
+    QGuiApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(tarnel::readBundledImage(QStringLiteral("logo.png")))));
     // Texts in the user's language when one is installed; numbers and dates stay en_US.
     installTranslation(QLocale::system().uiLanguages(), installedTranslationsFolder());
@@ -106,5 +106,5 @@ int main(int argc, char *argv[])
         mainWindow.handOver(handOverOf(command.request));
         delegate.bringForward();
     }
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

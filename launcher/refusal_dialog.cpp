@@ -1,8 +1,13 @@
 #include "refusal_dialog.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace tarnel::launcher {
@@ -13,12 +18,24 @@ void tellRefusal(const QString &sentence)
     std::fflush(stderr);
     if (::isatty(STDERR_FILENO) != 0)
         return;
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), sentence,
-                    QMessageBox::Ok);
-    // What a screen reader says when the dialog takes the focus.
-    box.setAccessibleName(QApplication::applicationName());
-    box.setAccessibleDescription(sentence);
-    box.exec();
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/TarnelLauncher/RefusalWindow.qml")));
+    const std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("sentence"), sentence},
+         {QStringLiteral("okText"),
+          QCoreApplication::translate("tarnel::launcher::RefusalDialog", "OK")},
+         {QStringLiteral("title"), QGuiApplication::applicationName()}}));
+    auto *const window = qobject_cast<QQuickWindow *>(made.get());
+    if (window == nullptr)
+        return;
+    QEventLoop loop;
+    QObject::connect(window, &QWindow::visibleChanged, &loop, [&loop](bool visible) {
+        if (!visible)
+            loop.quit();
+    });
+    window->show();
+    window->requestActivate();
+    loop.exec();
 }
 
 } // namespace tarnel::launcher

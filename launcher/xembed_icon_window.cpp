@@ -1,0 +1,47 @@
+#include "xembed_icon_window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tarnel::launcher {
+
+namespace {
+
+// The size trays expect of a docked icon before they resize it.
+constexpr QSize kDockedSize{22, 22};
+
+} // namespace
+
+XEmbedIconWindow::XEmbedIconWindow(const QIcon &icon) : _icon(icon)
+{
+    // Qt's X11 platform plugin docks a window of this name into the tray (System Tray Protocol:
+    // the _NET_SYSTEM_TRAY_S<screen> owner, SYSTEM_TRAY_REQUEST_DOCK, _XEMBED_INFO) as it creates
+    // it, and gives it the tray's visual and background.
+    setObjectName(QStringLiteral("QSystemTrayIconSysWindow"));
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    setMinimumSize(kDockedSize);
+    resize(kDockedSize);
+}
+
+QRect XEmbedIconWindow::globalGeometry() const
+{
+    if (handle() == nullptr)
+        return {};
+    return {mapToGlobal(QPoint(0, 0)), size()};
+}
+
+void XEmbedIconWindow::paintEvent(QPaintEvent * /*event*/)
+{
+    QPainter painter(this);
+    _icon.paint(&painter, QRect(QPoint(0, 0), size()));
+}
+
+void XEmbedIconWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+    else if (event->button() == Qt::RightButton)
+        emit menuRequested(event->globalPosition().toPoint());
+}
+
+} // namespace tarnel::launcher
