@@ -36,6 +36,7 @@ Window {
             Canvas {
                 width: 32
                 height: 32
+                renderTarget: Canvas.Image
                 Accessible.ignored: true
                 onPaint: {
                     const context = getContext("2d");
@@ -74,6 +75,7 @@ Window {
             text: refusal.okText
             focus: true
             onClicked: refusal.close()
+            Accessible.onPressAction: refusal.close()
             Keys.onReturnPressed: refusal.close()
             Keys.onEnterPressed: refusal.close()
             Keys.onEscapePressed: refusal.close()

@@ -18,6 +18,11 @@ void tellRefusal(const QString &sentence)
     std::fflush(stderr);
     if (::isatty(STDERR_FILENO) != 0)
         return;
+    // As the main window draws: the software renderer, which loads no GL driver for a dialog
+    // that lives a moment. A renderer named in the environment still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQmlEngine engine;
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/TarnelLauncher/RefusalWindow.qml")));
     const std::unique_ptr<QObject> made(component.createWithInitialProperties(
