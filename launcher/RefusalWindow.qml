@@ -76,6 +76,15 @@ Window {
             focus: true
             onClicked: refusal.close()
             Accessible.onPressAction: refusal.close()
+
+            // The size and frame of the desktop's own dialog buttons.
+            background: Rectangle {
+                implicitWidth: 80
+                implicitHeight: 26
+                radius: 2
+                color: ok.down ? "#d6d6d6" : "#f6f6f6"
+                border.color: ok.activeFocus ? "#308cc6" : "#a6a6a6"
+            }
             Keys.onReturnPressed: refusal.close()
             Keys.onEnterPressed: refusal.close()
             Keys.onEscapePressed: refusal.close()
