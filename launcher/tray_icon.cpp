@@ -59,8 +59,7 @@ TrayIcon::TrayIcon(const QIcon &icon, const QString &toolTip, TrayMenu &menu, QQ
         return;
     }
     _popup = std::make_unique<TrayMenuPopup>(menu, engine);
-    _iconWindow = std::make_unique<XEmbedIconWindow>(icon);
-    _iconWindow->setTitle(toolTip);
+    _iconWindow = std::make_unique<XEmbedIconWindow>(icon, toolTip);
     connect(_iconWindow.get(), &XEmbedIconWindow::clicked, this, &TrayIcon::activated);
     connect(_iconWindow.get(), &XEmbedIconWindow::menuRequested, _popup.get(),
             &TrayMenuPopup::open);

@@ -12,7 +12,8 @@ constexpr QSize kDockedSize{22, 22};
 
 } // namespace
 
-XEmbedIconWindow::XEmbedIconWindow(const QIcon &icon) : _icon(icon)
+XEmbedIconWindow::XEmbedIconWindow(const QIcon &icon, const QString &toolTip)
+    : _icon(icon), _toolTip(toolTip)
 {
     // Qt's X11 platform plugin docks a window of this name into the tray (System Tray Protocol:
     // the _NET_SYSTEM_TRAY_S<screen> owner, SYSTEM_TRAY_REQUEST_DOCK, _XEMBED_INFO) as it creates
@@ -38,10 +39,25 @@ void XEmbedIconWindow::paintEvent(QPaintEvent * /*event*/)
 
 void XEmbedIconWindow::mousePressEvent(QMouseEvent *event)
 {
+    _toolTip.dismiss();
     if (event->button() == Qt::LeftButton)
         emit clicked();
     else if (event->button() == Qt::RightButton)
         emit menuRequested(event->globalPosition().toPoint());
+}
+
+void XEmbedIconWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    _toolTip.pointerAt(event->globalPosition().toPoint());
+}
+
+bool XEmbedIconWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Enter)
+        _toolTip.pointerAt(static_cast<QEnterEvent *>(event)->globalPosition().toPoint());
+    else if (event->type() == QEvent::Leave)
+        _toolTip.dismiss();
+    return QRasterWindow::event(event);
 }
 
 } // namespace tarnel::launcher

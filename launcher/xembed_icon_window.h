@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tray_tool_tip.h"
+
 #include <QIcon>
 #include <QPoint>
 #include <QRasterWindow>
@@ -14,7 +16,7 @@ class XEmbedIconWindow final : public QRasterWindow
     Q_OBJECT
 
 public:
-    explicit XEmbedIconWindow(const QIcon &icon);
+    XEmbedIconWindow(const QIcon &icon, const QString &toolTip);
 
     // Where the icon is on the screen, in global coordinates; empty before it is docked.
     [[nodiscard]] QRect globalGeometry() const;
@@ -26,9 +28,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QIcon _icon;
+    TrayToolTip _toolTip;
 };
 
 } // namespace tarnel::launcher
