@@ -63,6 +63,9 @@ TrayIcon::TrayIcon(const QIcon &icon, const QString &toolTip, TrayMenu &menu, QQ
     connect(_iconWindow.get(), &XEmbedIconWindow::clicked, this, &TrayIcon::activated);
     connect(_iconWindow.get(), &XEmbedIconWindow::menuRequested, _popup.get(),
             &TrayMenuPopup::open);
+    // A tray that restarts, or goes: the icon docks into the new one, as it did at start.
+    if (QPlatformNativeInterface *const native = QGuiApplication::platformNativeInterface())
+        connect(native, SIGNAL(systemTrayWindowChanged(QScreen *)), this, SLOT(redock()));
     _iconWindow->show();
 }
 
@@ -70,6 +73,13 @@ TrayIcon::~TrayIcon()
 {
     if (_statusNotifier)
         _statusNotifier->cleanup();
+}
+
+void TrayIcon::redock()
+{
+    _iconWindow->destroy();
+    if (hasXEmbedTray())
+        _iconWindow->show();
 }
 
 QRect TrayIcon::geometry() const

@@ -43,6 +43,9 @@ signals:
     // The primary click (or a host's activation).
     void activated();
 
+private slots:
+    void redock();
+
 private:
     void exportMenu();
 

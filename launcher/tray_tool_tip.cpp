@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace tarnel::launcher {
 
@@ -19,7 +20,7 @@ const QColor kBase{0xff, 0xff, 0xdc};
 
 } // namespace
 
-TrayToolTip::TrayToolTip(const QString &text) : _text(text)
+TrayToolTip::TrayToolTip(QString text) : _text(std::move(text))
 {
     setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);

@@ -15,7 +15,7 @@ class TrayToolTip final : public QRasterWindow
     Q_OBJECT
 
 public:
-    explicit TrayToolTip(const QString &text);
+    explicit TrayToolTip(QString text);
 
     // The pointer came onto the icon, or moved on it.
     void pointerAt(QPoint globalPosition);

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace tarnel::launcher {
 
@@ -12,8 +13,8 @@ constexpr QSize kDockedSize{22, 22};
 
 } // namespace
 
-XEmbedIconWindow::XEmbedIconWindow(const QIcon &icon, const QString &toolTip)
-    : _icon(icon), _toolTip(toolTip)
+XEmbedIconWindow::XEmbedIconWindow(QIcon icon, const QString &toolTip)
+    : _icon(std::move(icon)), _toolTip(toolTip)
 {
     // Qt's X11 platform plugin docks a window of this name into the tray (System Tray Protocol:
     // the _NET_SYSTEM_TRAY_S<screen> owner, SYSTEM_TRAY_REQUEST_DOCK, _XEMBED_INFO) as it creates

@@ -16,7 +16,7 @@ class XEmbedIconWindow final : public QRasterWindow
     Q_OBJECT
 
 public:
-    XEmbedIconWindow(const QIcon &icon, const QString &toolTip);
+    XEmbedIconWindow(QIcon icon, const QString &toolTip);
 
     // Where the icon is on the screen, in global coordinates; empty before it is docked.
     [[nodiscard]] QRect globalGeometry() const;
