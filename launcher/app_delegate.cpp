@@ -3,8 +3,8 @@
 #include "main_window.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSystemTrayIcon>
 
 namespace tarnel::launcher {
 
@@ -16,11 +16,12 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     QQuickWindow *const window = _mainWindow.window();
     // Qt's own StatusNotifierItem serves KDE and GNOME (its AppIndicator extension) when a
-    // watcher on the session bus reports a host; else the X11 tray. Qt asks once, here: a tray
+    // watcher on the session bus reports a host; else the X11 tray. Asked once, here: a tray
     // that starts later finds the ordinary window.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    QQmlEngine *const engine = qmlEngine(window);
+    if (engine != nullptr && TrayIcon::isAvailable()) {
         _popover.setContentWindow(window);
-        _statusBar = std::make_unique<StatusBarController>(_popover);
+        _statusBar = std::make_unique<StatusBarController>(_popover, *engine);
     } else {
         window->resize(Popover::kContentSize);
         window->show();

@@ -8,7 +8,7 @@
 #include "single_instance.h"
 #include "translations.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QPixmap>
@@ -57,11 +57,11 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnel Auth"));
-    QApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("Tarnel"));
-    QApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tarnel Auth"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TARNEL_VERSION));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tarnel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARNEL_APP_ID));
     // Its root compiles off the main thread from here on, while the start goes on.
     MainWindow mainWindow;
     // Texts in the user's language when one is installed; numbers and dates stay en_US.
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     QObject::connect(
         mainWindow.window(), &QQuickWindow::frameSwapped, &application,
         [] {
-            QApplication::setWindowIcon(
+            QGuiApplication::setWindowIcon(
                 QIcon(QPixmap::fromImage(tarnel::readBundledImage(QStringLiteral("logo.png")))));
         },
         Qt::SingleShotConnection);
@@ -120,5 +120,5 @@ int main(int argc, char *argv[])
         mainWindow.handOver(handOverOf(command.request));
         delegate.bringForward();
     }
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

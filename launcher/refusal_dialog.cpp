@@ -1,8 +1,17 @@
 #include "refusal_dialog.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "bundled_image.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace tarnel::launcher {
@@ -13,12 +22,33 @@ void tellRefusal(const QString &sentence)
     std::fflush(stderr);
     if (::isatty(STDERR_FILENO) != 0)
         return;
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), sentence,
-                    QMessageBox::Ok);
-    // What a screen reader says when the dialog takes the focus.
-    box.setAccessibleName(QApplication::applicationName());
-    box.setAccessibleDescription(sentence);
-    box.exec();
+    // As the main window draws: the software renderer, which loads no GL driver for a dialog
+    // that lives a moment. A renderer named in the environment still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The main window sets the program's icon after its first frame, which a refused start never
+    // reaches.
+    QGuiApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(readBundledImage(QStringLiteral("logo.png")))));
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/TarnelLauncher/RefusalWindow.qml")));
+    const std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("sentence"), sentence},
+         {QStringLiteral("okText"),
+          QCoreApplication::translate("tarnel::launcher::RefusalDialog", "OK")},
+         {QStringLiteral("title"), QGuiApplication::applicationName()}}));
+    auto *const window = qobject_cast<QQuickWindow *>(made.get());
+    if (window == nullptr)
+        return;
+    QEventLoop loop;
+    QObject::connect(window, &QWindow::visibleChanged, &loop, [&loop](bool visible) {
+        if (!visible)
+            loop.quit();
+    });
+    window->show();
+    window->requestActivate();
+    loop.exec();
 }
 
 } // namespace tarnel::launcher

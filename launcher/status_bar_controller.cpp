@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QSignalBlocker>
 
 namespace tarnel::launcher {
 
@@ -31,28 +30,24 @@ QIcon logoIcon()
 
 } // namespace
 
-StatusBarController::StatusBarController(Popover &popover, QObject *parent)
-    : QObject(parent), _popover(popover)
+TrayMenu &StatusBarController::withEntries(TrayMenu &menu, int &atLogin, int &quit)
 {
-    QAction *const atLogin = _menu.addAction(tr("Start at login"));
-    atLogin->setCheckable(true);
     Autostart::forThisProgram().upgrade();
-    atLogin->setChecked(Autostart::forThisProgram().enabled());
-    connect(atLogin, &QAction::toggled, this, [atLogin](bool checked) {
-        // The check mark tells what the desktop will do, so a failed write takes it back.
-        if (!Autostart::forThisProgram().setEnabled(checked)) {
-            const QSignalBlocker quiet(atLogin);
-            atLogin->setChecked(!checked);
-        }
-    });
+    atLogin = menu.add({tr("Start at login"), true, Autostart::forThisProgram().enabled()});
     // Without it nothing would end a program that has no window.
-    _menu.addAction(tr("Quit"), qApp, &QCoreApplication::quit);
-    // Desktop shells draw a one-colour icon in the tray's own colour; the installed theme has ours.
-    _statusItem.setIcon(QIcon::fromTheme(QStringLiteral(TARNEL_APP_ID "-symbolic"), logoIcon()));
-    _statusItem.setToolTip(tr("Tarnel Auth"));
-    _statusItem.setContextMenu(&_menu);
-    connect(&_statusItem, &QSystemTrayIcon::activated, this, &StatusBarController::onActivated);
-    _statusItem.show();
+    quit = menu.add({tr("Quit"), false, false});
+    return menu;
+}
+
+StatusBarController::StatusBarController(Popover &popover, QQmlEngine &engine, QObject *parent)
+    : QObject(parent), _popover(popover),
+      // Desktop shells draw a one-colour icon in the tray's own colour; the installed theme has
+      // ours.
+      _statusItem(QIcon::fromTheme(QStringLiteral(TARNEL_APP_ID "-symbolic"), logoIcon()),
+                  tr("Tarnel Auth"), withEntries(_menu, _atLogin, _quit), engine)
+{
+    connect(&_menu, &TrayMenu::picked, this, &StatusBarController::onPicked);
+    connect(&_statusItem, &TrayIcon::activated, this, &StatusBarController::togglePopover);
 }
 
 void StatusBarController::togglePopover()
@@ -71,10 +66,18 @@ void StatusBarController::showPopover()
     _popover.show(_statusItem.geometry());
 }
 
-void StatusBarController::onActivated(QSystemTrayIcon::ActivationReason reason)
+void StatusBarController::onPicked(int index)
 {
-    if (reason == QSystemTrayIcon::Trigger)
-        togglePopover();
+    if (index == _quit) {
+        QCoreApplication::quit();
+        return;
+    }
+    if (index == _atLogin) {
+        const bool wanted = !_menu.entries()[index].checked;
+        // The check mark tells what the desktop will do, so a failed write leaves it as it was.
+        if (Autostart::forThisProgram().setEnabled(wanted))
+            _menu.setChecked(index, wanted);
+    }
 }
 
 } // namespace tarnel::launcher

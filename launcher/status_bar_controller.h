@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QMenu>
+#include "tray_icon.h"
+#include "tray_menu.h"
+
 #include <QObject>
-#include <QSystemTrayIcon>
+
+class QQmlEngine;
 
 namespace tarnel::launcher {
 
@@ -15,7 +18,8 @@ class StatusBarController final : public QObject
     Q_OBJECT
 
 public:
-    explicit StatusBarController(Popover &popover, QObject *parent = nullptr);
+    // The engine builds the menu where the tray leaves drawing it to us.
+    StatusBarController(Popover &popover, QQmlEngine &engine, QObject *parent = nullptr);
 
     // Closes the popover when it is shown, else opens it at the icon.
     void togglePopover();
@@ -23,11 +27,15 @@ public:
     void showPopover();
 
 private:
-    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    // Fills the menu and tells where its entries went.
+    static TrayMenu &withEntries(TrayMenu &menu, int &atLogin, int &quit);
+    void onPicked(int index);
 
     Popover &_popover;
-    QMenu _menu;
-    QSystemTrayIcon _statusItem;
+    TrayMenu _menu;
+    int _atLogin = -1;
+    int _quit = -1;
+    TrayIcon _statusItem;
 };
 
 } // namespace tarnel::launcher
