@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     case SingleInstance::Outcome::NoAnswer:
     case SingleInstance::Outcome::NotTaken:
     case SingleInstance::Outcome::NoLock:
-        tellRefusal(instance.refusal());
+        tellRefusal(instance.refusal(), signalQuit);
         return 1;
     }
     // Another copy runs on the folder now: any write of ours would go over its files, and Quit

@@ -71,6 +71,7 @@ void QuitOnSignal::drain()
     std::array<char, 16> bytes{};
     while (::read(pipeEnds[0], bytes.data(), bytes.size()) > 0) {
     }
+    emit received();
     QCoreApplication::quit();
 }
 

@@ -23,6 +23,11 @@ public:
     // False when the pipe or a handler could not be set up: the signals keep their default.
     [[nodiscard]] bool installed() const { return _notifier != nullptr; }
 
+signals:
+    // A signal came. The application quits too, but only once its own loop runs: a loop of
+    // its own before that (a refused start's dialog) listens here.
+    void received();
+
 private:
     void drain();
     void uninstall();

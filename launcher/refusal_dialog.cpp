@@ -1,6 +1,7 @@
 #include "refusal_dialog.h"
 
 #include "bundled_image.h"
+#include "quit_on_signal.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,7 +17,7 @@
 
 namespace tarnel::launcher {
 
-void tellRefusal(const QString &sentence)
+void tellRefusal(const QString &sentence, const QuitOnSignal &signalQuit)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(sentence));
     std::fflush(stderr);
@@ -46,6 +47,8 @@ void tellRefusal(const QString &sentence)
         if (!visible)
             loop.quit();
     });
+    // The application's quit() does nothing before its own loop has run.
+    QObject::connect(&signalQuit, &QuitOnSignal::received, &loop, &QEventLoop::quit);
     window->show();
     window->requestActivate();
     loop.exec();

@@ -617,6 +617,16 @@ def refused_start_shows_a_dialog(program):
         with open(os.path.join(program.out, "refused.log")) as log:
             if log.read().strip() != sentence:
                 raise StepFailed("the refused start's stderr is not the one sentence")
+        # A session that ends while the dialog waits ends the refused start too.
+        third = program.start("refused-again", [program.process.args[0]])
+        wait_for("the second refused start's dialog is on the bus", lambda: [
+            n for n in walk(program.application(third.pid)) if showing(n)
+            and n.getRoleName() == "push button" and n.name == "OK"])
+        third.send_signal(signal.SIGTERM)
+        wait_for("SIGTERM ends the refused start while its dialog shows",
+                 lambda: third.poll() is not None, deadline=5)
+        if third.returncode != 1:
+            raise StepFailed("the refused start ended with {} on SIGTERM, not 1".format(third.returncode))
     finally:
         os.kill(program.process.pid, signal.SIGCONT)
 
