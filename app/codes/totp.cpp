@@ -1,62 +1,22 @@
 #include "totp.h"
 
 #include "base32.h"
+#include "gcrypt_ready.h"
+#include "secure_zero.h"
 
 #include <array>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <gcrypt.h>
 #include <optional>
+#include <type_traits>
 
 namespace tarnel::totp {
 
 namespace {
 
 const QString kFailure = QStringLiteral("000000");
-constexpr std::size_t kBlock = 64; // SHA-1's block
 constexpr std::size_t kDigest = 20;
 
-struct MdContextFree
-{
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
-};
-using MdContext = std::unique_ptr<EVP_MD_CTX, MdContextFree>;
-
-struct MdFree
-{
-    void operator()(EVP_MD *md) const { EVP_MD_free(md); }
-};
-
-// Fetched once: EVP_sha1() makes every digest start look the algorithm up again, which costs
-// more than the hashing of a code.
-const EVP_MD *sha1()
-{
-    static const std::unique_ptr<EVP_MD, MdFree> md(EVP_MD_fetch(nullptr, "SHA1", nullptr));
-    return md.get();
-}
-
-using Block = std::array<unsigned char, kBlock>;
-using Digest = std::array<unsigned char, EVP_MAX_MD_SIZE>;
-
-// The key as an HMAC block (RFC 2104): hashed first when longer than a block, else zero-padded.
-bool keyBlock(const QByteArray &key, Block &block)
-{
-    block.fill(0);
-    if (static_cast<std::size_t>(key.size()) <= kBlock) {
-        std::copy(key.cbegin(), key.cend(), block.begin());
-        return true;
-    }
-    unsigned int length = 0;
-    return EVP_Digest(key.constData(), static_cast<std::size_t>(key.size()), block.data(), &length,
-                      sha1(), nullptr) == 1;
-}
-
-Block padded(const Block &block, unsigned char pad)
-{
-    Block out{};
-    for (std::size_t i = 0; i < kBlock; ++i)
-        out[i] = block[i] ^ pad;
-    return out;
-}
+using Digest = std::array<unsigned char, kDigest>;
 
 std::array<unsigned char, 8> counterBytes(quint64 counter)
 {
@@ -94,12 +54,15 @@ std::optional<quint64> stepAt(qint64 unixMicros)
 
 } // namespace
 
-// SHA-1 states that have already absorbed the key's inner and outer pads (RFC 2104).
+// An HMAC-SHA-1 handle that holds the key's inner and outer states (RFC 2104): a reset goes back
+// to them, and libgcrypt wipes them as the handle closes.
 struct CodeSource::Pads
 {
-    MdContext inner{EVP_MD_CTX_new()};
-    MdContext outer{EVP_MD_CTX_new()};
-    MdContext work{EVP_MD_CTX_new()};
+    struct Close
+    {
+        void operator()(gcry_md_hd_t handle) const { ::gcry_md_close(handle); }
+    };
+    std::unique_ptr<std::remove_pointer_t<gcry_md_hd_t>, Close> hmac;
 };
 
 CodeSource::CodeSource(const QString &secret)
@@ -107,12 +70,12 @@ CodeSource::CodeSource(const QString &secret)
     QString upper = secret.toUpper();
     if (auto key = base32::decode(upper)) {
         setKey(*key);
-        OPENSSL_cleanse(key->data(), static_cast<std::size_t>(key->size()));
+        secureZero(key->data(), static_cast<std::size_t>(key->size()));
     }
     // A secret typed in lower case has a copy of its own here; one already in upper case is
     // shared with its holder, who wipes it.
     if (!upper.isSharedWith(secret))
-        OPENSSL_cleanse(upper.data(), static_cast<std::size_t>(upper.size()) * sizeof(QChar));
+        secureZero(upper.data(), static_cast<std::size_t>(upper.size()) * sizeof(QChar));
 }
 
 CodeSource::~CodeSource() = default;
@@ -121,22 +84,12 @@ CodeSource &CodeSource::operator=(CodeSource &&) noexcept = default;
 
 void CodeSource::setKey(const QByteArray &key)
 {
+    gcry_md_hd_t handle = nullptr;
+    if (!gcrypt::ready() || ::gcry_md_open(&handle, GCRY_MD_SHA1, GCRY_MD_FLAG_HMAC) != 0)
+        return;
     auto pads = std::make_unique<Pads>();
-    if (!pads->inner || !pads->outer || !pads->work || sha1() == nullptr)
-        return;
-    Block block{};
-    if (!keyBlock(key, block))
-        return;
-    Block innerPad = padded(block, 0x36u);
-    Block outerPad = padded(block, 0x5Cu);
-    const bool ready = EVP_DigestInit_ex(pads->inner.get(), sha1(), nullptr) == 1 &&
-                       EVP_DigestUpdate(pads->inner.get(), innerPad.data(), kBlock) == 1 &&
-                       EVP_DigestInit_ex(pads->outer.get(), sha1(), nullptr) == 1 &&
-                       EVP_DigestUpdate(pads->outer.get(), outerPad.data(), kBlock) == 1;
-    OPENSSL_cleanse(block.data(), kBlock);
-    OPENSSL_cleanse(innerPad.data(), kBlock);
-    OPENSSL_cleanse(outerPad.data(), kBlock);
-    if (ready)
+    pads->hmac.reset(handle);
+    if (::gcry_md_setkey(handle, key.constData(), static_cast<std::size_t>(key.size())) == 0)
         _pads = std::move(pads);
 }
 
@@ -144,17 +97,16 @@ QString CodeSource::hotp(quint64 counter) const
 {
     if (!_pads)
         return kFailure;
+    gcry_md_hd_t handle = _pads->hmac.get();
+    ::gcry_md_reset(handle);
     const auto message = counterBytes(counter);
-    EVP_MD_CTX *work = _pads->work.get();
+    ::gcry_md_write(handle, message.data(), message.size());
+    const unsigned char *const mac = ::gcry_md_read(handle, GCRY_MD_SHA1);
+    if (mac == nullptr)
+        return kFailure;
     Digest digest{};
-    unsigned int length = 0;
-    const bool done = EVP_MD_CTX_copy_ex(work, _pads->inner.get()) == 1 &&
-                      EVP_DigestUpdate(work, message.data(), message.size()) == 1 &&
-                      EVP_DigestFinal_ex(work, digest.data(), &length) == 1 && length == kDigest &&
-                      EVP_MD_CTX_copy_ex(work, _pads->outer.get()) == 1 &&
-                      EVP_DigestUpdate(work, digest.data(), kDigest) == 1 &&
-                      EVP_DigestFinal_ex(work, digest.data(), &length) == 1 && length == kDigest;
-    return done ? sixDigits(digest) : kFailure;
+    std::copy_n(mac, kDigest, digest.begin());
+    return sixDigits(digest);
 }
 
 QString CodeSource::codeAt(qint64 unixMicros) const
@@ -170,35 +122,24 @@ QString getCode(const QString &secret, qint64 unixMicros)
     if (!step || !key)
         return kFailure;
     QString code = hotp(*key, *step);
-    OPENSSL_cleanse(key->data(), static_cast<std::size_t>(key->size()));
+    secureZero(key->data(), static_cast<std::size_t>(key->size()));
     return code;
 }
 
-// One code, straight through: no prepared states to copy, one reused context per thread.
+// One code, straight through: the key's states are made for it alone.
 QString hotp(const QByteArray &key, quint64 counter)
 {
-    thread_local const MdContext work{EVP_MD_CTX_new()};
-    Block block{};
-    if (!work || sha1() == nullptr || !keyBlock(key, block))
-        return kFailure;
-    Block innerPad = padded(block, 0x36u);
-    Block outerPad = padded(block, 0x5Cu);
-    OPENSSL_cleanse(block.data(), kBlock);
-    const auto message = counterBytes(counter);
+    auto message = counterBytes(counter);
+    std::array<gcry_buffer_t, 2> parts{};
+    parts[0].size = parts[0].len = static_cast<std::size_t>(key.size());
+    parts[0].data = const_cast<char *>(key.constData()); // only read
+    parts[1].size = parts[1].len = message.size();
+    parts[1].data = message.data();
     Digest digest{};
-    unsigned int length = 0;
-    const bool done = EVP_DigestInit_ex(work.get(), sha1(), nullptr) == 1 &&
-                      EVP_DigestUpdate(work.get(), innerPad.data(), kBlock) == 1 &&
-                      EVP_DigestUpdate(work.get(), message.data(), message.size()) == 1 &&
-                      EVP_DigestFinal_ex(work.get(), digest.data(), &length) == 1 &&
-                      length == kDigest && EVP_DigestInit_ex(work.get(), sha1(), nullptr) == 1 &&
-                      EVP_DigestUpdate(work.get(), outerPad.data(), kBlock) == 1 &&
-                      EVP_DigestUpdate(work.get(), digest.data(), kDigest) == 1 &&
-                      EVP_DigestFinal_ex(work.get(), digest.data(), &length) == 1 &&
-                      length == kDigest;
-    OPENSSL_cleanse(innerPad.data(), kBlock);
-    OPENSSL_cleanse(outerPad.data(), kBlock);
-    return done ? sixDigits(digest) : kFailure;
+    if (!gcrypt::ready() || ::gcry_md_hash_buffers(GCRY_MD_SHA1, GCRY_MD_FLAG_HMAC, digest.data(),
+                                                   parts.data(), parts.size()) != 0)
+        return kFailure;
+    return sixDigits(digest);
 }
 
 } // namespace tarnel::totp

@@ -1,54 +1,48 @@
 #include "aes_ctr.h"
 
-#include <limits>
+#include "gcrypt_ready.h"
+
+#include <gcrypt.h>
 #include <memory>
-#include <openssl/evp.h>
 #include <stdexcept>
+#include <type_traits>
 
 namespace tarnel::aes_ctr {
 
 namespace {
 
-struct CipherContextDeleter
+struct CipherClose
 {
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    // Libgcrypt wipes the key schedule as it lets the handle go.
+    void operator()(gcry_cipher_hd_t handle) const { ::gcry_cipher_close(handle); }
 };
+using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherClose>;
 
-struct CipherDeleter
+Cipher opened(const QByteArray &key32)
 {
-    void operator()(EVP_CIPHER *cipher) const { EVP_CIPHER_free(cipher); }
-};
-
-const EVP_CIPHER *aes256Ctr()
-{
-    // Fetched once: the provider lookup costs more than a short message.
-    static const std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(
-        EVP_CIPHER_fetch(nullptr, "AES-256-CTR", nullptr));
-    return cipher.get();
-}
-
-const unsigned char *bytes(const QByteArray &array)
-{
-    return reinterpret_cast<const unsigned char *>(array.constData());
+    constexpr unsigned char counter[16] = {};
+    gcry_cipher_hd_t handle = nullptr;
+    if (!gcrypt::ready() ||
+        ::gcry_cipher_open(&handle, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_CTR, 0) != 0)
+        throw std::runtime_error("AES-256-CTR unavailable");
+    Cipher cipher(handle);
+    if (::gcry_cipher_setkey(handle, key32.constData(), static_cast<std::size_t>(key32.size())) !=
+            0 ||
+        ::gcry_cipher_setctr(handle, counter, sizeof counter) != 0)
+        throw std::runtime_error("AES-256-CTR init failed");
+    return cipher;
 }
 
 } // namespace
 
 QByteArray apply(const QByteArray &key32, const QByteArray &data)
 {
-    if (key32.size() != 32 || data.size() > std::numeric_limits<int>::max() ||
-        aes256Ctr() == nullptr)
-        throw std::runtime_error("AES-256-CTR unavailable");
-    const unsigned char counter[16] = {};
-    const std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex2(ctx.get(), aes256Ctr(), bytes(key32), counter, nullptr) != 1)
-        throw std::runtime_error("AES-256-CTR init failed");
-
+    if (key32.size() != 32)
+        throw std::runtime_error("AES-256-CTR needs a 32-byte key");
+    const Cipher cipher = opened(key32);
     QByteArray out(data.size(), Qt::Uninitialized);
-    int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
-                          bytes(data), static_cast<int>(data.size())) != 1 ||
-        written != data.size())
+    if (::gcry_cipher_encrypt(cipher.get(), out.data(), static_cast<std::size_t>(out.size()),
+                              data.constData(), static_cast<std::size_t>(data.size())) != 0)
         throw std::runtime_error("AES-256-CTR failed");
     return out;
 }

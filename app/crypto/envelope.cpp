@@ -3,14 +3,16 @@
 #include "aes_ctr.h"
 #include "base64.h"
 #include "clock.h"
+#include "gcrypt_ready.h"
 #include "pin_holder.h"
+#include "secure_zero.h"
 #include "wipe.h"
 
 #include <QDateTime>
+#include <array>
 #include <cstring>
+#include <gcrypt.h>
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace tarnel {
@@ -24,7 +26,7 @@ class Key
 {
 public:
     explicit Key(const QString &password) : _bytes(Envelope::generateMd5(password).toLatin1()) {}
-    ~Key() { OPENSSL_cleanse(_bytes.data(), static_cast<std::size_t>(_bytes.size())); }
+    ~Key() { secureZero(_bytes.data(), static_cast<std::size_t>(_bytes.size())); }
     Key(const Key &) = delete;
     Key &operator=(const Key &) = delete;
 
@@ -69,14 +71,14 @@ Envelope::Envelope(const PinHolder &current, const Clock &clock) : _current(curr
 QString Envelope::generateMd5(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(utf8.constData(), static_cast<std::size_t>(utf8.size()), digest, &length,
-                   EVP_md5(), nullptr) != 1)
+    std::array<char, 16> digest{};
+    gcry_buffer_t part{};
+    part.size = part.len = static_cast<std::size_t>(utf8.size());
+    part.data = const_cast<char *>(utf8.constData()); // only read
+    if (!gcrypt::ready() || ::gcry_md_hash_buffers(GCRY_MD_MD5, 0, digest.data(), &part, 1) != 0)
         throw std::runtime_error("MD5 unavailable");
-    const QByteArray hex =
-        QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length)).toHex();
-    OPENSSL_cleanse(digest, sizeof digest);
+    const QByteArray hex = QByteArray::fromRawData(digest.data(), digest.size()).toHex();
+    secureZero(digest.data(), digest.size());
     return QString::fromLatin1(hex);
 }
 
@@ -105,7 +107,7 @@ std::optional<QString> Envelope::open(const QString &envelope, const QString &pa
         if (!unpad(plain))
             return std::nullopt;
         QString text = QString::fromUtf8(plain);
-        OPENSSL_cleanse(plain.data(), static_cast<std::size_t>(plain.size()));
+        secureZero(plain.data(), static_cast<std::size_t>(plain.size()));
         return text;
     } catch (const std::exception &) {
         return std::nullopt;

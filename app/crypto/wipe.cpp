@@ -1,6 +1,6 @@
 #include "wipe.h"
 
-#include <openssl/crypto.h>
+#include "secure_zero.h"
 
 namespace tarnel {
 
@@ -11,7 +11,7 @@ template <typename Text> void wipeText(Text &text)
     auto &data = text.data_ptr();
     // Literals live in read-only memory and shared buffers belong to others too.
     if (data.isMutable() && !data.needsDetach())
-        OPENSSL_cleanse(data.data(), static_cast<std::size_t>(data.size) * sizeof(*data.data()));
+        secureZero(data.data(), static_cast<std::size_t>(data.size) * sizeof(*data.data()));
     // Keeps an unshared buffer, now all zeros, until the holder lets it go.
     text.resize(0);
 }
@@ -33,7 +33,7 @@ void wipe(std::string &text)
     // The whole buffer: a shorter text may have left a longer one's tail behind its end. Growing
     // to the capacity moves nothing.
     text.resize(text.capacity());
-    OPENSSL_cleanse(text.data(), text.size());
+    secureZero(text.data(), text.size());
     text.clear();
 }
 
