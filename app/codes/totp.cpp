@@ -1,20 +1,18 @@
 #include "totp.h"
 
 #include "base32.h"
-#include "gcrypt_ready.h"
 #include "secure_zero.h"
 
 #include <array>
-#include <gcrypt.h>
+#include <nettle/hmac.h>
 #include <optional>
-#include <type_traits>
 
 namespace tarnel::totp {
 
 namespace {
 
 const QString kFailure = QStringLiteral("000000");
-constexpr std::size_t kDigest = 20;
+constexpr std::size_t kDigest = SHA1_DIGEST_SIZE;
 
 using Digest = std::array<unsigned char, kDigest>;
 
@@ -43,6 +41,35 @@ QString sixDigits(const Digest &digest)
     return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
 }
 
+// HMAC-SHA-1 states that have absorbed the key's inner and outer pads (RFC 2104), so a code
+// costs two hash compressions; each code goes back to them.
+class KeyedSha1
+{
+public:
+    explicit KeyedSha1(const QByteArray &key)
+    {
+        hmac_sha1_set_key(&_state, static_cast<std::size_t>(key.size()),
+                          reinterpret_cast<const uint8_t *>(key.constData()));
+    }
+    ~KeyedSha1() { secureZero(&_state, sizeof _state); }
+    KeyedSha1(const KeyedSha1 &) = delete;
+    KeyedSha1 &operator=(const KeyedSha1 &) = delete;
+    KeyedSha1(KeyedSha1 &&) = delete;
+    KeyedSha1 &operator=(KeyedSha1 &&) = delete;
+
+    QString code(quint64 counter)
+    {
+        const auto message = counterBytes(counter);
+        hmac_sha1_update(&_state, message.size(), message.data());
+        Digest digest{};
+        hmac_sha1_digest(&_state, digest.size(), digest.data());
+        return sixDigits(digest);
+    }
+
+private:
+    hmac_sha1_ctx _state{};
+};
+
 // The 30-second step of an instant; none before the epoch.
 std::optional<quint64> stepAt(qint64 unixMicros)
 {
@@ -54,15 +81,10 @@ std::optional<quint64> stepAt(qint64 unixMicros)
 
 } // namespace
 
-// An HMAC-SHA-1 handle that holds the key's inner and outer states (RFC 2104): a reset goes back
-// to them, and libgcrypt wipes them as the handle closes.
 struct CodeSource::Pads
 {
-    struct Close
-    {
-        void operator()(gcry_md_hd_t handle) const { ::gcry_md_close(handle); }
-    };
-    std::unique_ptr<std::remove_pointer_t<gcry_md_hd_t>, Close> hmac;
+    explicit Pads(const QByteArray &key) : hmac(key) {}
+    KeyedSha1 hmac;
 };
 
 CodeSource::CodeSource(const QString &secret)
@@ -84,29 +106,12 @@ CodeSource &CodeSource::operator=(CodeSource &&) noexcept = default;
 
 void CodeSource::setKey(const QByteArray &key)
 {
-    gcry_md_hd_t handle = nullptr;
-    if (!gcrypt::ready() || ::gcry_md_open(&handle, GCRY_MD_SHA1, GCRY_MD_FLAG_HMAC) != 0)
-        return;
-    auto pads = std::make_unique<Pads>();
-    pads->hmac.reset(handle);
-    if (::gcry_md_setkey(handle, key.constData(), static_cast<std::size_t>(key.size())) == 0)
-        _pads = std::move(pads);
+    _pads = std::make_unique<Pads>(key);
 }
 
 QString CodeSource::hotp(quint64 counter) const
 {
-    if (!_pads)
-        return kFailure;
-    gcry_md_hd_t handle = _pads->hmac.get();
-    ::gcry_md_reset(handle);
-    const auto message = counterBytes(counter);
-    ::gcry_md_write(handle, message.data(), message.size());
-    const unsigned char *const mac = ::gcry_md_read(handle, GCRY_MD_SHA1);
-    if (mac == nullptr)
-        return kFailure;
-    Digest digest{};
-    std::copy_n(mac, kDigest, digest.begin());
-    return sixDigits(digest);
+    return _pads ? _pads->hmac.code(counter) : kFailure;
 }
 
 QString CodeSource::codeAt(qint64 unixMicros) const
@@ -129,17 +134,7 @@ QString getCode(const QString &secret, qint64 unixMicros)
 // One code, straight through: the key's states are made for it alone.
 QString hotp(const QByteArray &key, quint64 counter)
 {
-    auto message = counterBytes(counter);
-    std::array<gcry_buffer_t, 2> parts{};
-    parts[0].size = parts[0].len = static_cast<std::size_t>(key.size());
-    parts[0].data = const_cast<char *>(key.constData()); // only read
-    parts[1].size = parts[1].len = message.size();
-    parts[1].data = message.data();
-    Digest digest{};
-    if (!gcrypt::ready() || ::gcry_md_hash_buffers(GCRY_MD_SHA1, GCRY_MD_FLAG_HMAC, digest.data(),
-                                                   parts.data(), parts.size()) != 0)
-        return kFailure;
-    return sixDigits(digest);
+    return KeyedSha1(key).code(counter);
 }
 
 } // namespace tarnel::totp

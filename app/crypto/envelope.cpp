@@ -3,7 +3,6 @@
 #include "aes_ctr.h"
 #include "base64.h"
 #include "clock.h"
-#include "gcrypt_ready.h"
 #include "pin_holder.h"
 #include "secure_zero.h"
 #include "wipe.h"
@@ -11,7 +10,7 @@
 #include <QDateTime>
 #include <array>
 #include <cstring>
-#include <gcrypt.h>
+#include <nettle/md5.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -71,13 +70,14 @@ Envelope::Envelope(const PinHolder &current, const Clock &clock) : _current(curr
 QString Envelope::generateMd5(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::array<char, 16> digest{};
-    gcry_buffer_t part{};
-    part.size = part.len = static_cast<std::size_t>(utf8.size());
-    part.data = const_cast<char *>(utf8.constData()); // only read
-    if (!gcrypt::ready() || ::gcry_md_hash_buffers(GCRY_MD_MD5, 0, digest.data(), &part, 1) != 0)
-        throw std::runtime_error("MD5 unavailable");
+    md5_ctx state{};
+    md5_init(&state);
+    md5_update(&state, static_cast<std::size_t>(utf8.size()),
+               reinterpret_cast<const uint8_t *>(utf8.constData()));
+    std::array<char, MD5_DIGEST_SIZE> digest{};
+    md5_digest(&state, digest.size(), reinterpret_cast<uint8_t *>(digest.data()));
     const QByteArray hex = QByteArray::fromRawData(digest.data(), digest.size()).toHex();
+    secureZero(&state, sizeof state);
     secureZero(digest.data(), digest.size());
     return QString::fromLatin1(hex);
 }
