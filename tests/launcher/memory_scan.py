@@ -4,6 +4,7 @@ same user could read them: every readable mapping of /proc/PID/maps, read throug
 A text counts in each of the two forms a program keeps it in: one byte a character (UTF-8 and
 Latin-1 agree on Base32) and UTF-16 little-endian (QString and the JavaScript engine).
 """
+import os
 import re
 
 MAPPING = re.compile(r"^([0-9a-f]+)-([0-9a-f]+) (\S{4}) \S+ \S+ \S+\s*(.*)$")
@@ -74,3 +75,8 @@ def describe(found_for_one):
             parts.append("{} as {} ({})".format(len(places), form, ", ".join(
                 "{} in {}".format(n, place) for place, n in sorted(counted.items()))))
     return "; ".join(parts) if parts else "none"
+
+
+def loaded_libraries(pid):
+    """The file names of the shared objects mapped into the process."""
+    return {os.path.basename(name) for _, _, name in readable_mappings(pid) if ".so" in name}

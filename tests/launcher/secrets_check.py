@@ -1,5 +1,7 @@
 """What the real program leaves of an account's secret where other programs of the user reach it:
-the X11 PRIMARY selection while it is typed, and the process's memory after Logout.
+the X11 PRIMARY selection while it is typed, and the process's memory after Logout. On the way,
+the libraries it has mapped at the PIN panel and after unlock: the cryptographic ones are opened
+when first needed, and neither memory nor start-up pays for them before.
 
 Runs inside tests/launcher/secrets_check (a private session bus, a virtual display):
     secrets_check.py PROGRAM OUTPUT_DIR
@@ -14,7 +16,7 @@ import sys
 import pyatspi
 
 from atspi_check import PIN, Program, focused, register, report
-from memory_scan import count_copies, describe, total
+from memory_scan import count_copies, describe, loaded_libraries, total
 from run_steps import StepFailed, wait_for
 
 
@@ -89,6 +91,18 @@ def first_start(program):
     card_shown(program, FROM_DISK[0])
 
 
+# Libraries that nothing before the PIN panel needs, opened on first use; libcrypto is not
+# needed by unlocking either (other apps' files and TLS open it).
+NOT_AT_THE_PIN_PANEL = ("libcrypto.so", "libnettle.so", "libZXing.so", "libprotobuf-lite.so",
+                        "libtarnel-codecs.so", "libQt6Widgets.so")
+NOT_AFTER_UNLOCK = ("libcrypto.so",)
+
+
+def loaded_of(program, names):
+    loaded = loaded_libraries(program.process.pid)
+    return sorted(library for library in loaded if library.startswith(names))
+
+
 def second_start(program, path):
     print("step: the second start unlocks and lists the stored account", flush=True)
     program.process.terminate()
@@ -96,12 +110,20 @@ def second_start(program, path):
     program.process = program.start("program-2", [path])
     program.app = wait_for("the second start is on the bus", program.application)
     wait_for("the PIN screen shows", lambda: program.find("password text", "Unlock"))
+    early = loaded_of(program, NOT_AT_THE_PIN_PANEL)
+    if early:
+        raise StepFailed("the PIN panel has loaded " + ", ".join(early))
     program.activate()
     wait_for("the PIN field has the keyboard",
              lambda: any(focused(n) for n in program.find("password text", "Unlock")))
     program.type(PIN)
     program.key("Return")
     card_shown(program, FROM_DISK[0])
+    if not loaded_of(program, ("libnettle.so",)):
+        raise StepFailed("no libnettle.so after unlock: the check of libraries reads the wrong names")
+    late = loaded_of(program, NOT_AFTER_UNLOCK)
+    if late:
+        raise StepFailed("unlocking has loaded " + ", ".join(late))
 
 
 def no_primary_from_secret_fields(program):
