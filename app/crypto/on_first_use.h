@@ -30,7 +30,7 @@ Function bound(const char *soname, const char *name, const char *version)
 // Defines the function `name` of C linkage as a call to the library's own. The parameter and
 // argument lists come in their own parentheses, a result type bare.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define TARNEL_ON_FIRST_USE(soname, version, result, name, parameters, arguments)                \
+#define TARNEL_ON_FIRST_USE(soname, version, result, name, parameters, arguments)                  \
     extern "C" result name parameters                                                              \
     {                                                                                              \
         static const auto real =                                                                   \
