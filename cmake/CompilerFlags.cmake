@@ -28,6 +28,13 @@ function(tarnel_apply_flags target)
     endif()
 endfunction()
 
+# A section for each function, so that the program's link can put the code that starts and
+# unlocks it together (cmake/start_code.ld): the rest keeps to pages a start never maps.
+if(NOT TARNEL_SANITIZE AND NOT TARNEL_FUZZ AND NOT APPLE)
+    add_compile_options(-ffunction-sections)
+    set(TARNEL_ORDER_CODE ON)
+endif()
+
 if(TARNEL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
