@@ -22,8 +22,8 @@ desktop has no tray it is an ordinary window.]])
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What Qt loads at run time and no linker sees: the QML modules the screens import, the platform
 # plugins (X11 and Wayland), the image formats the QR reader opens, the icon engine that draws the
-# symbolic tray icon, the Secret Service client QtKeychain opens, a font, and libnettle and libcrypto, which
-# the program opens on its first call into each.
+# symbolic tray icon, the Secret Service client QtKeychain opens, a font, libnettle and libcrypto, which the
+# program opens on its first call into each, and libjpeg, opened for the PIN panel's picture.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS [[
 qml6-module-qtquick,
 qml6-module-qtquick-controls,
@@ -40,6 +40,7 @@ libqt6svg6,
 libsecret-1-0,
 fonts-dejavu-core,
 libnettle8 (>= 3.7),
+libjpeg62-turbo (>= 1:2.0),
 libssl3 (>= 3.0.0)]])
 string(REGEX REPLACE "[ \n]+" " " CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 string(STRIP "${CPACK_DEBIAN_PACKAGE_DEPENDS}" CPACK_DEBIAN_PACKAGE_DEPENDS)

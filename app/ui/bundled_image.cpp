@@ -1,5 +1,8 @@
 #include "bundled_image.h"
 
+#include "jpeg_decoder.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -38,7 +41,15 @@ QImage readBundledImage(const QString &name, QSize size)
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\'))
         return {};
     const QString path = QStringLiteral(":/App/images/") + name;
-    QImageReader reader(path, QFileInfo(name).suffix().toLatin1());
+    const QByteArray format = QFileInfo(name).suffix().toLatin1();
+    if (format == "jpg") {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return jpeg::decode(file.readAll(),
+                            [size](QSize natural) { return scaledWithin(natural, size); });
+    }
+    QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     if (const QSize natural = reader.size(), scaled = scaledWithin(natural, size);
         scaled != natural)

@@ -1,10 +1,12 @@
 #include "bundled_image.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -53,24 +55,55 @@ TEST(BundledImage, TheProviderTellsTheSizeItGives)
     EXPECT_TRUE(provider.requestImage(QStringLiteral("none.png"), &size, QSize()).isNull());
 }
 
-// The image-format plugins this process has loaded, by file name.
-QSet<QString> loadedImagePlugins()
+// The same picture as Qt's own JPEG reader gives, colours included.
+TEST(BundledImage, TheJpegReadsAsQtReadsIt)
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    QSet<QString> plugins;
-    if (!maps.open(QIODevice::ReadOnly))
-        return plugins;
-    static const QRegularExpression plugin(QStringLiteral("/imageformats/([^/\\s]+)$"));
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        if (const auto match = plugin.match(QString::fromLocal8Bit(line)); match.hasMatch())
-            plugins.insert(match.captured(1));
+    for (const QSize size : {QSize(), QSize(340, 0)}) {
+        const QImage ours = readBundledImage(QStringLiteral("bar.jpg"), size);
+        QImageReader reader(QStringLiteral(":/App/images/bar.jpg"), "jpg");
+        if (size.isValid())
+            reader.setScaledSize(ours.size());
+        const QImage qts = reader.read().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(ours.size(), qts.size());
+        qint64 total = 0;
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y);
+                const QRgb b = qts.pixel(x, y);
+                for (const int d :
+                     {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                    total += std::abs(d);
+                    worst = std::max(worst, std::abs(d));
+                }
+            }
+        }
+        const double mean = static_cast<double>(total) / (3.0 * ours.width() * ours.height());
+        EXPECT_LT(mean, 1.0) << ours.width();
+        EXPECT_LE(worst, 24) << ours.width();
     }
-    return plugins;
 }
 
-// A reader that guesses loads every image plugin to ask it; ours loads the one of the format,
-// if the format has one (PNG is Qt's own). In a process of its own, which has loaded none yet.
-TEST(BundledImageDeathTest, LoadsNoOtherImagePlugin)
+// The image-format plugins and the JPEG libraries this process has mapped, by file name.
+QSet<QString> loadedImageCode()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QSet<QString> loaded;
+    if (!maps.open(QIODevice::ReadOnly))
+        return loaded;
+    static const QRegularExpression code(
+        QStringLiteral("/(imageformats/[^/\\s]+|libjpeg[^/\\s]*\\.so[.0-9]*)$"));
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (const auto match = code.match(QString::fromLocal8Bit(line)); match.hasMatch())
+            loaded.insert(match.captured(1));
+    }
+    return loaded;
+}
+
+// A reader that guesses loads every image plugin to ask it; ours loads none for our pictures (PNG
+// is Qt's own), and the JPEG's libjpeg is let go once the picture is read. In a process of its
+// own, which has loaded none yet.
+TEST(BundledImageDeathTest, LoadsNoImagePluginAndLetsLibjpegGo)
 {
     if (!QFile::exists(QStringLiteral("/proc/self/maps")))
         GTEST_SKIP() << "no /proc/self/maps here";
@@ -80,10 +113,10 @@ TEST(BundledImageDeathTest, LoadsNoOtherImagePlugin)
             const bool read =
                 !readBundledImage(QStringLiteral("logo.png"), QSize(68, 68)).isNull() &&
                 !readBundledImage(QStringLiteral("bar.jpg"), QSize(340, 0)).isNull();
-            const QSet<QString> loaded = loadedImagePlugins();
+            const QSet<QString> loaded = loadedImageCode();
             for (const QString &name : loaded)
                 std::cerr << "loaded " << name.toStdString() << '\n';
-            std::_Exit(read && loaded == QSet<QString>{QStringLiteral("libqjpeg.so")} ? 0 : 1);
+            std::_Exit(read && loaded.isEmpty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
