@@ -72,7 +72,7 @@ struct Errors
 
 [[noreturn]] void jumpBack(j_common_ptr info)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-cstyle-cast): libjpeg's own struct layout
+    // The handler was given the manager inside Errors.
     std::longjmp(reinterpret_cast<Errors *>(info->err)->back, 1);
 }
 
@@ -94,7 +94,7 @@ bool run(const Library &jpeg, const QByteArray &data, const Target &target,
     info.err = jpeg.stdError(&errors.manager);
     errors.manager.error_exit = jumpBack;
     errors.manager.emit_message = quiet;
-    // NOLINTNEXTLINE(cert-err52-cpp): libjpeg reports errors by no other way
+    // libjpeg reports its errors in no other way.
     if (setjmp(errors.back) != 0) {
         jpeg.destroyDecompress(&info);
         return false;
