@@ -22,8 +22,9 @@ desktop has no tray it is an ordinary window.]])
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What Qt loads at run time and no linker sees: the QML modules the screens import, the platform
 # plugins (X11 and Wayland), the image formats the QR reader opens, the icon engine that draws the
-# symbolic tray icon, the Secret Service client QtKeychain opens, a font, libnettle and libcrypto, which the
-# program opens on its first call into each, and libjpeg, opened for the PIN panel's picture.
+# symbolic tray icon, the Secret Service client QtKeychain opens, a font; and what the program
+# opens itself: libnettle and libcrypto at the first call into each, libjpeg for the PIN panel's
+# picture.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS [[
 qml6-module-qtquick,
 qml6-module-qtquick-controls,
